@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# A log file that cannot be created: Compare shows the platform's message in a box, and
+# after OK the window goes on (Update file still works, Alt+E ends with exit code 0).
+source "$(dirname "$0")/lib.sh" "$1"
+start_display
+make_drive
+mkdir -p "$DRIVE_C/Kavru"
+printf '97/05/01\r\n 18:20:07\r\n*\r\n *\r\n*\r\n *\r\n' >"$DRIVE_C/Kavru/czenkai.txt"
+cp "$DRIVE_C/Kavru/czenkai.txt" "$WORK/old"
+# Folders stand where the log file of each of the first seconds would go.
+for s in 3 4 5 6 7 8 9; do mkdir "$DRIVE_C/Kavru/Z9705039050$s.log"; done
+
+start_app "1997-05-03 09:05:03"
+key alt+s
+key alt+h
+box=
+for _ in $(seq 100); do
+    box=$(windows_named quindral | head -n1)
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no message box"
+import -window "$box" "$WORK/box.png" 2>/dev/null || true
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
+sleep 0.5
+[ -z "$(windows_named quindral)" ] || fail "the box did not close"
+kill -0 "$APP_PID" || fail "the program ended"
+
+# The window goes on: Update file writes the scan as the snapshot.
+key alt+a
+cmp -s "$DRIVE_C/Kavru/czenkai.txt" "$WORK/old" && fail "Update file did nothing after the error"
+expect_same "$DRIVE_C/Kavru/czenkai.bak" "$WORK/old"
+key alt+e
+expect_exit 0
+echo "log_error: passed"
