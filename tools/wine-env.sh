@@ -64,7 +64,7 @@ wine_env_server_start() {
 
 wine_env_server_stop() {
     [ -n "${WINEPREFIX-}" ] || return 0
-    "$WINESERVER" -k </dev/null >/dev/null 2>&1
-    "$WINESERVER" -w </dev/null >/dev/null 2>&1 # gone before the caller deletes the prefix
-    return 0
+    # -k fails where no server runs; that must not end a caller under set -e.
+    "$WINESERVER" -k </dev/null >/dev/null 2>&1 || true
+    "$WINESERVER" -w </dev/null >/dev/null 2>&1 || true # gone before the caller deletes the prefix
 }
