@@ -3,9 +3,9 @@
 // to each other through these items.
 #pragma once
 
-#include "platform/Stdio.hpp"
-#include "platform/SysUtils.hpp"
-#include "platform/System.hpp"
+#include "platform/rtl/Stdio.hpp"
+#include "platform/rtl/SysUtils.hpp"
+#include "platform/rtl/System.hpp"
 
 // Slots each entry list starts with. The lists grow by as many again when a scan or a
 // load needs more, so that no entry is dropped and nothing is written past their end.

@@ -1,6 +1,6 @@
 #include "scan/Scan.h"
 
-#include "platform/SysUtils.hpp"
+#include "platform/rtl/SysUtils.hpp"
 #include "scan/RunState.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "CompareFixture.h"
 #include "compare/Compare.h"
-#include "platform/SysUtils.hpp"
+#include "platform/rtl/SysUtils.hpp"
 
 namespace {
 

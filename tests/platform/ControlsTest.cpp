@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Controls.hpp"
-#include "platform/Forms.hpp"
-#include "platform/Menus.hpp"
-#include "platform/StdCtrls.hpp"
+#include "platform/vcl/Controls.hpp"
+#include "platform/vcl/Forms.hpp"
+#include "platform/vcl/Menus.hpp"
+#include "platform/vcl/StdCtrls.hpp"
 #include "support/HeadlessApp.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/Testing.hpp"
+#include "platform/rtl/Testing.hpp"
 #include "scan/RunState.h"
 #include "scan/Scan.h"
 #include "support/RunStateReset.h"
