@@ -3,6 +3,7 @@
 // Only the platform includes this header.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,12 @@ PlatformTesting::LocaleValues SystemLocale();
 
 // The program file's name without its folder (UTF-8), such as "quindral".
 std::string ProgramFileName();
+
+// The bytes of the program file's own resource named `name` (code page 932, matched
+// without regard to case) of the Windows resource type `type` (10: RCDATA), for as long
+// as the program runs. None where the program file holds no such resource: a POSIX
+// program holds none, its build links its resources in as objects instead
+// (platform/vcl/Resources.hpp).
+std::optional<std::string_view> ProgramResource(std::string_view name, int type);
 
 }  // namespace HostServices

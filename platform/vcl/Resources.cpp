@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/HostServices.hpp"
 #include "platform/rtl/SysUtils.hpp"
 
 namespace {
@@ -31,5 +32,8 @@ std::optional<std::string_view> FindResource(const AnsiString &name, TResourceTy
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if ((*it)->Type == type && SameIdentifier((*it)->Name, name))
             return std::string_view(static_cast<const char *>((*it)->Data), (*it)->Size);
+    // Where the build gave the program file the form descriptions as resources of its
+    // own (RCDATA, by class name, as Windows programs keep them).
+    if (type == rtForm) return HostServices::ProgramResource(name.Bytes(), 10);
     return std::nullopt;
 }

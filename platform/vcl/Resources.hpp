@@ -1,5 +1,7 @@
 // The program's built-in resources: form descriptions (and other data) that the build
-// turns into objects of the program, found by name at run time.
+// turns into objects of the program, found by name at run time. On Windows the build
+// puts the form descriptions into the program file's resources instead (RCDATA under
+// the form's class name), where FindResource finds them after the sets below.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +37,9 @@ private:
     std::vector<TResourceEntry> entries_;
 };
 
-// The bytes of the resource `name` (matched without regard to case) of `type`, if any.
+// The bytes of the resource `name` (matched without regard to case) of `type`, if any:
+// from the newest set that holds it, else, for a form description, from the program
+// file's own resources.
 std::optional<std::string_view> FindResource(const AnsiString &name, TResourceType type);
 
 // A resource could not be found.

@@ -87,4 +87,7 @@ std::string ProgramFileName() {
     return full.substr(full.rfind('/') + 1);
 }
 
+// An ELF program file has no resource section.
+std::optional<std::string_view> ProgramResource(std::string_view, int) { return std::nullopt; }
+
 }  // namespace HostServices
