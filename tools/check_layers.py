@@ -3,7 +3,9 @@
 - no two folders of platform/ include each other (tools/folder_cycles.py);
 - only platform/host/<host>/ and platform/widgetset/<toolkit>/ include a header of the
   host (POSIX, Win32, iconv) or of a toolkit (Qt): the rest of the platform and the
-  system's own folders build unchanged on every host.
+  system's own folders build unchanged on every host;
+- nothing outside the Win32 host and widget set includes Windows' headers, the tests and
+  benchmarks included.
 Exit 1 with the places at fault."""
 import os, re, subprocess, sys
 
@@ -30,6 +32,21 @@ for folder in ['platform', 'app', 'scan', 'snapshot', 'compare']:
                 m = host_header.match(line)
                 if m:
                     faults.append(f'{path}:{n}: includes <{m.group(1)}>, a header of one host')
+
+# Windows' headers define macros (MessageBox, CreateWindow, GetCurrentDirectory...) that
+# would rename the tree's own functions: the tests and benchmarks do not include them
+# either (they reach Windows through platform/host/win32/Testing.hpp).
+windows_header = re.compile(r'^\s*#\s*include\s*<(windows\.h|win[a-z]*\.h|ddk/[^>]*)>', re.I)
+for folder in ['tests', 'bench', 'fuzz']:
+    for d, _, files in os.walk(os.path.join(root, folder)):
+        for f in files:
+            if not f.endswith(('.h', '.hpp', '.cpp')):
+                continue
+            path = os.path.relpath(os.path.join(d, f), root)
+            for n, line in enumerate(open(os.path.join(d, f), errors='replace'), 1):
+                m = windows_header.match(line)
+                if m:
+                    faults.append(f'{path}:{n}: includes <{m.group(1)}>, a header of Windows')
 
 for fault in faults:
     print(fault)

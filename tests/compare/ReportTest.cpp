@@ -1,7 +1,6 @@
 // The whole comparison: the report's rows in Memo1, PrevSystemStart, the buttons, and
 // the log file with its path and its failures.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -99,8 +98,8 @@ std::array<Lines, 4> Blocks(const Lines &memo) {
 }
 
 bool Exists(const std::string &hostPath) {
-    struct stat st;
-    return ::lstat(hostPath.c_str(), &st) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(hostPath, ec));
 }
 
 TEST_F(Report, WithoutChangesHas18LinesAndTheLogFileHoldsThem) {
@@ -270,11 +269,13 @@ TEST_F(Report, ALogFileThatCannotBeSavedFailsWithThePlatformsError) {
          [](const std::string &folder) { std::filesystem::remove_all(folder); }, true,
          "\xCC\xA7\xB2\xD9 C:\\Kavru\\Z97050390503.log "
          "\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1"},
+#ifndef _WIN32  // a test under Windows can make no link to a device
         {"the log file is a link to a full device",
          [](const std::string &folder) {
              ASSERT_EQ(::symlink("/dev/full", (folder + "/Z97050390503.log").c_str()), 0);
          },
          false, "\xBD\xC4\xD8\xB0\xD1\x82\xD6\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\xB4\xD7\xB0"},
+#endif
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);

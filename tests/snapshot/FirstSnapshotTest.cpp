@@ -107,6 +107,7 @@ TEST_F(FirstSnapshot, ASnapshotFileThatExistsIsLeftAlone) {
         EXPECT_TRUE(NowNames[0].IsEmpty());
         EXPECT_EQ(PrevStart, 0);
         EXPECT_EQ(SearchRec.FindHandle, nullptr);
+        ::chmod(file.c_str(), 0644);  // Windows removes no read-only file
     }
 }
 

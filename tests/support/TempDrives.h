@@ -1,5 +1,9 @@
 // Temporary Wine drives for tests, so that no test depends on the machine's ~/.wine,
-// its time zone or its clock.
+// its time zone or its clock. On Windows (the build's tests under Wine) each drive is a
+// new folder with a free drive letter of its own, which the platform shows the system
+// under the letter the test asked for; host paths there are Windows paths in UTF-8 (a
+// drive's is its root under its own letter, such as "B:\\"), and the time zone is the
+// one the program started with (tools/wine-run.sh gives it JST-9).
 //
 //   support::TempDrives drives;                 // new prefix, TZ fixed to JST-9
 //   std::string c = drives.AddDrive('C');       // C:\ is the host folder c
@@ -72,7 +76,8 @@ public:
     TempDrives &operator=(const TempDrives &) = delete;
 
     // Adds drive `letter` (either case): a new empty folder, linked as "<l>:" in
-    // dosdevices. Returns the folder's host path.
+    // dosdevices. Returns the folder's host path (on Windows, the drive's root under
+    // its own letter).
     std::string AddDrive(char letter);
     // Links drive `letter` to an existing host folder (for instance "/" for Z:).
     void LinkDrive(char letter, const std::string &hostFolder);
@@ -105,6 +110,17 @@ private:
     bool hadPrefix_ = false;
     std::string oldPrefix_;
     std::string oldDir_;
+#ifdef _WIN32
+    // On Windows each drive is a folder given a free letter of its own, which the platform
+    // maps the written letter onto (TempDrivesWin32.cpp).
+    struct Drive {
+        char written;
+        char actual;
+        std::string folder;
+    };
+    std::vector<Drive> drives_;
+    std::string outerMap_;  // the drive mapping before this instance, given back at its end
+#endif
 };
 
 }  // namespace support

@@ -1,0 +1,127 @@
+// The run-time's host services on Win32: code page 932 through Windows' own table (no
+// best fit, checked both ways), the clock on GetLocalTime, the locale's values from
+// GetLocaleInfoW, the program's file name from GetModuleFileNameW.
+#include <windows.h>
+
+#include "platform/host/win32/WinText.hpp"
+#include "platform/rtl/HostServices.hpp"
+
+namespace {
+
+// The length of the UTF-8 sequence that `b` begins, 1 for a stray byte: what one
+// character that cannot be converted takes with it, as on the POSIX host.
+std::size_t Utf8SequenceLength(unsigned char b) {
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    if (b >= 0xE0) return b <= 0xEF ? 3 : 1;
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    return 1;
+}
+
+// The one character at the start of `utf8` as UTF-16, if it is a whole, valid sequence.
+std::optional<std::wstring> DecodeOne(std::string_view utf8) {
+    std::size_t n = Utf8SequenceLength(static_cast<unsigned char>(utf8[0]));
+    if (n > utf8.size()) return std::nullopt;
+    std::string_view one = utf8.substr(0, n);
+    int units = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, one.data(),
+                                      static_cast<int>(n), nullptr, 0);
+    if (units <= 0) return std::nullopt;
+    std::wstring out(static_cast<std::size_t>(units), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, one.data(), static_cast<int>(n),
+                          out.data(), units);
+    return out;
+}
+
+bool IsValidUtf8(std::string_view utf8) {
+    return utf8.empty() || ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                                 static_cast<int>(utf8.size()), nullptr, 0) > 0;
+}
+
+std::optional<AnsiString> LocaleValue(LCID locale, LCTYPE type) {
+    wchar_t buffer[128];
+    int n = ::GetLocaleInfoW(locale, type, buffer, static_cast<int>(std::size(buffer)));
+    // n counts the closing zero: 1 is an empty value, which the locale does not supply.
+    if (n <= 1) return std::nullopt;
+    return AnsiString::FromBytes(
+        WinText::ToCp932Lossy(std::wstring_view(buffer, static_cast<std::size_t>(n - 1))));
+}
+
+}  // namespace
+
+namespace HostServices {
+
+// Stands for the code page conversion of the Windows ANSI functions, without best fit.
+std::string Utf8ToCp932(std::string_view utf8) {
+    if (IsValidUtf8(utf8)) {
+        std::wstring wide = WinText::FromUtf8(utf8);
+        if (std::optional<std::string> bytes = WinText::ToCp932(wide)) return *bytes;
+    }
+    // One character at a time: each one without a place in the code page becomes "?".
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t n = Utf8SequenceLength(static_cast<unsigned char>(utf8[i]));
+        if (n > utf8.size() - i) n = utf8.size() - i;
+        std::optional<std::wstring> one = DecodeOne(utf8.substr(i));
+        std::optional<std::string> bytes = one ? WinText::ToCp932(*one) : std::nullopt;
+        out += bytes ? *bytes : std::string("?");
+        i += n;
+    }
+    return out;
+}
+
+// Stands for the conversion of code page 932 texts to Unicode, each byte sequence that
+// is no character of the code page becoming "?".
+std::string Cp932ToUtf8(std::string_view bytes) {
+    return WinText::ToUtf8(WinText::FromCp932Lossy(bytes));
+}
+
+// Stands for GetLocalTime.
+PlatformTesting::ClockReading ReadLocalClock() {
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    PlatformTesting::ClockReading r;
+    r.Year = now.wYear;
+    r.Month = now.wMonth;
+    r.Day = now.wDay;
+    r.Hour = now.wHour;
+    r.Minute = now.wMinute;
+    r.Second = now.wSecond;
+    r.Millisecond = now.wMilliseconds;
+    return r;
+}
+
+// Stands for the class library's reading of the system's default locale at start.
+PlatformTesting::LocaleValues SystemLocale() {
+    LCID locale = ::GetSystemDefaultLCID();
+    PlatformTesting::LocaleValues v;
+    v.ShortDate = LocaleValue(locale, LOCALE_SSHORTDATE);
+    v.DateSeparator = LocaleValue(locale, LOCALE_SDATE);
+    v.TimeSeparator = LocaleValue(locale, LOCALE_STIME);
+    v.Clock = LocaleValue(locale, LOCALE_ITIME);
+    v.HourLeadingZero = LocaleValue(locale, LOCALE_ITLZERO);
+    v.MorningMarker = LocaleValue(locale, LOCALE_S1159);
+    v.AfternoonMarker = LocaleValue(locale, LOCALE_S2359);
+    v.MarkerPosition = LocaleValue(locale, LOCALE_ITIMEMARKPOSN);
+    return v;
+}
+
+// Stands for the program's name as the class library takes it from GetModuleFileNameW:
+// the file's name without its folder and its extension.
+std::string ProgramFileName() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n == 0) return std::string();
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    std::size_t slash = path.find_last_of(L"\\/");
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    std::size_t dot = name.rfind(L'.');
+    if (dot != std::wstring::npos && dot > 0) name.resize(dot);
+    return WinText::ToUtf8(name);
+}
+
+}  // namespace HostServices

@@ -1,0 +1,70 @@
+// What the tests and benchmarks of the Windows build need from Windows beyond the
+// platform's own services, so that no file outside platform/host/win32 includes Windows'
+// headers. Paths here are UTF-8 and go to Windows as they are (no drive mapping). Only
+// tests and benchmarks include this header; all but MapDrive live in platform_host_testing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Win32Testing {
+
+// ---- Drives of the tests' own -------------------------------------------------------
+// Windows has one set of drive letters for every program, and Wine's C: holds Wine
+// itself; so each temporary drive gets a free letter, and the platform is told which
+// letter the test writes for it.
+
+// From now on a path of the system on drive `written` ('A' to 'Z') goes to drive
+// `actual`, and a path on `actual` that Windows gives back reads as on `written`;
+// `actual` '\0' gives the written letter its own drive back. (In the host itself.)
+void MapDrive(char written, char actual);
+
+// Claims a letter of `pool` that no other program (or claim) holds, until released or
+// until the program ends: a lock file that Windows deletes with its last handle.
+std::optional<char> ClaimDriveLetter(const char *pool);
+void ReleaseDriveLetter(char letter);
+
+// Makes drive `letter` the folder `folder` (through Wine's mount manager, which keeps it
+// as the link `dosdevices/<letter>:`, in lower case); false where that fails (not under
+// Wine). RemoveDrive takes the drive away again.
+bool DefineDrive(char letter, const std::string &folder);
+bool RemoveDrive(char letter);
+
+// ---- Files and folders --------------------------------------------------------------
+
+// The user's temporary folder, with a trailing backslash.
+std::string TempFolder();
+// Makes a new folder of a name of its own in `parent`; its path.
+std::string MakeUniqueFolder(const std::string &parent, const std::string &stem);
+// Removes the folder and everything in it, read-only entries included.
+void RemoveTree(const std::string &folder);
+
+// Sets the last-write (and last-access) time of a file or folder to a local time of the
+// process's time zone; false where it cannot.
+bool SetLocalWriteTime(const std::string &path, int year, int month, int day, int hour, int minute,
+                       int second, int nanosecond);
+// Sets or clears FILE_ATTRIBUTE_READONLY.
+bool SetReadOnly(const std::string &path, bool readOnly);
+// The attributes as Windows gives them, or none when the entry is not there.
+std::optional<unsigned> Attributes(const std::string &path);
+
+std::string CurrentDirectory();
+bool ChangeDirectory(const std::string &path);
+
+// The process's time zone's bias in minutes (UTC = local + bias), -540 for Japan.
+long TimeZoneBias();
+
+// ---- Measuring ------------------------------------------------------------------------
+
+// The performance counter, in seconds.
+double Seconds();
+// A bare listing of `pattern` (such as "A:\\Windows\\*.*"): FindFirstFileW, FindNextFileW
+// and FindClose and nothing else; the count of entries.
+int BareListing(const std::string &pattern);
+// A bare copy of the file's bytes to `to`: read whole, written whole; false on failure.
+bool BareCopy(const std::string &from, const std::string &to);
+// A bare read of the file's bytes, whole; their count, or -1 on failure.
+long long BareRead(const std::string &path);
+
+}  // namespace Win32Testing

@@ -1,0 +1,263 @@
+// The Windows side of the tests' and benchmarks' helpers (Testing.hpp).
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host/win32/Testing.hpp"
+#include "platform/host/win32/WinText.hpp"
+
+namespace {
+
+std::wstring Wide(const std::string &utf8) { return WinText::FromUtf8(utf8); }
+std::string Utf8(const std::wstring &wide) { return WinText::ToUtf8(wide); }
+
+// Wine's own request to its mount manager (include/ddk/mountmgr.h of Wine 8): drive
+// `letter` becomes the Unix folder that follows the record, or goes when none follows.
+constexpr DWORD kDefineUnixDrive =
+    CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+struct UnixDrive {
+    ULONG size;
+    ULONG type;
+    ULONG fsType;
+    DWORD serial;
+    ULONGLONG unixDevice;
+    WCHAR letter;
+    USHORT mountPointOffset;
+    USHORT deviceOffset;
+    USHORT labelOffset;
+};
+
+bool AskMountManager(char letter, const std::string &unixFolder) {
+    std::vector<char> request(sizeof(UnixDrive) + unixFolder.size() + 1, '\0');
+    UnixDrive drive{};
+    drive.size = static_cast<ULONG>(request.size());
+    drive.type = DRIVE_FIXED;
+    drive.letter = static_cast<WCHAR>(letter | 0x20);
+    if (!unixFolder.empty()) {
+        drive.mountPointOffset = sizeof(UnixDrive);
+        unixFolder.copy(request.data() + sizeof(UnixDrive), unixFolder.size());
+    }
+    std::memcpy(request.data(), &drive, sizeof drive);
+    HANDLE manager =
+        ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (manager == INVALID_HANDLE_VALUE) return false;
+    DWORD returned = 0;
+    BOOL ok = ::DeviceIoControl(manager, kDefineUnixDrive, request.data(),
+                                static_cast<DWORD>(request.size()), nullptr, 0, &returned, nullptr);
+    ::CloseHandle(manager);
+    return ok != 0;
+}
+
+// The Unix path of a Windows path, through Wine's kernel32; empty where there is none.
+std::string UnixPath(const std::string &windowsPath) {
+    using UnixFileName = char *(CDECL *)(LPCWSTR);
+    HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    auto convert = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void *>(::GetProcAddress(kernel, "wine_get_unix_file_name")));
+    if (convert == nullptr) return std::string();
+    char *unix = convert(Wide(windowsPath).c_str());
+    if (unix == nullptr) return std::string();
+    std::string out = unix;
+    ::HeapFree(::GetProcessHeap(), 0, unix);
+    return out;
+}
+
+// The lock files of claimed letters, by letter.
+HANDLE &LockOf(char letter) {
+    static HANDLE locks[26] = {};
+    return locks[(letter | 0x20) - 'a'];
+}
+
+}  // namespace
+
+namespace Win32Testing {
+
+std::optional<char> ClaimDriveLetter(const char *pool) {
+    std::wstring folder = Wide(TempFolder()) + L"quindral-drive-letters";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    for (const char *p = pool; *p != '\0'; ++p) {
+        char letter = static_cast<char>(*p & ~0x20);
+        if (LockOf(letter) != nullptr) continue;
+        std::wstring lock = folder + L"\\" + static_cast<wchar_t>(letter);
+        // No sharing: a second claim of the letter, here or in another program, fails.
+        HANDLE h = ::CreateFileW(lock.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        LockOf(letter) = h;
+        return letter;
+    }
+    return std::nullopt;
+}
+
+void ReleaseDriveLetter(char letter) {
+    HANDLE &lock = LockOf(letter);
+    if (lock != nullptr) ::CloseHandle(lock);
+    lock = nullptr;
+}
+
+bool DefineDrive(char letter, const std::string &folder) {
+    std::string unix = UnixPath(folder);
+    return !unix.empty() && AskMountManager(letter, unix);
+}
+
+bool RemoveDrive(char letter) { return AskMountManager(letter, std::string()); }
+
+std::string TempFolder() {
+    wchar_t buffer[MAX_PATH + 1];
+    DWORD n = ::GetTempPathW(MAX_PATH + 1, buffer);
+    return Utf8(std::wstring(buffer, n));
+}
+
+std::string MakeUniqueFolder(const std::string &parent, const std::string &stem) {
+    std::wstring base = Wide(parent);
+    if (!base.empty() && base.back() != L'\\' && base.back() != L'/') base += L'\\';
+    LARGE_INTEGER tick;
+    ::QueryPerformanceCounter(&tick);
+    for (unsigned n = 0;; ++n) {
+        wchar_t suffix[32];
+        std::swprintf(suffix, 32, L"-%lx-%llx-%u", ::GetCurrentProcessId(),
+                      static_cast<unsigned long long>(tick.QuadPart), n);
+        std::wstring folder = base + Wide(stem) + suffix;
+        if (::CreateDirectoryW(folder.c_str(), nullptr)) return Utf8(folder);
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) return std::string();
+    }
+}
+
+void RemoveTree(const std::string &folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path root(Wide(folder));
+    // Windows removes no read-only entry.
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    ::SetFileAttributesW(root.c_str(), FILE_ATTRIBUTE_NORMAL);
+    fs::remove_all(root, ec);
+}
+
+bool SetLocalWriteTime(const std::string &path, int year, int month, int day, int hour, int minute,
+                       int second, int nanosecond) {
+    SYSTEMTIME local{};
+    local.wYear = static_cast<WORD>(year);
+    local.wMonth = static_cast<WORD>(month);
+    local.wDay = static_cast<WORD>(day);
+    local.wHour = static_cast<WORD>(hour);
+    local.wMinute = static_cast<WORD>(minute);
+    local.wSecond = static_cast<WORD>(second);
+    SYSTEMTIME utc{};
+    FILETIME when{};
+    if (!::TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) ||
+        !::SystemTimeToFileTime(&utc, &when)) {
+        return false;
+    }
+    ULARGE_INTEGER t;
+    t.LowPart = when.dwLowDateTime;
+    t.HighPart = when.dwHighDateTime;
+    t.QuadPart += static_cast<ULONGLONG>(nanosecond / 100);
+    when.dwLowDateTime = t.LowPart;
+    when.dwHighDateTime = t.HighPart;
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BOOL ok = ::SetFileTime(h, nullptr, &when, &when);
+    ::CloseHandle(h);
+    return ok != 0;
+}
+
+bool SetReadOnly(const std::string &path, bool readOnly) {
+    std::wstring p = Wide(path);
+    DWORD attr = ::GetFileAttributesW(p.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES) return false;
+    attr = readOnly ? (attr | FILE_ATTRIBUTE_READONLY) : (attr & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    return ::SetFileAttributesW(p.c_str(), attr) != 0;
+}
+
+std::optional<unsigned> Attributes(const std::string &path) {
+    DWORD attr = ::GetFileAttributesW(Wide(path).c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+    return static_cast<unsigned>(attr);
+}
+
+std::string CurrentDirectory() {
+    wchar_t buffer[MAX_PATH + 1];
+    DWORD n = ::GetCurrentDirectoryW(MAX_PATH + 1, buffer);
+    return n == 0 || n > MAX_PATH ? std::string() : Utf8(std::wstring(buffer, n));
+}
+
+bool ChangeDirectory(const std::string &path) {
+    return ::SetCurrentDirectoryW(Wide(path).c_str()) != 0;
+}
+
+long TimeZoneBias() {
+    TIME_ZONE_INFORMATION zone{};
+    ::GetTimeZoneInformation(&zone);
+    return zone.Bias;
+}
+
+double Seconds() {
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        ::QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / frequency;
+}
+
+int BareListing(const std::string &pattern) {
+    WIN32_FIND_DATAW data;
+    HANDLE h = ::FindFirstFileW(Wide(pattern).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    int count = 0;
+    do {
+        ++count;
+    } while (::FindNextFileW(h, &data));
+    ::FindClose(h);
+    return count;
+}
+
+long long BareRead(const std::string &path) {
+    HANDLE in = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return -1;
+    LARGE_INTEGER size{};
+    ::GetFileSizeEx(in, &size);
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    bool ok = ::ReadFile(in, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    ::CloseHandle(in);
+    return ok ? static_cast<long long>(read) : -1;
+}
+
+bool BareCopy(const std::string &from, const std::string &to) {
+    HANDLE in = ::CreateFileW(Wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (in == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    ::GetFileSizeEx(in, &size);
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    bool ok = ::ReadFile(in, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) &&
+              read == bytes.size();
+    ::CloseHandle(in);
+    HANDLE out = ::CreateFileW(Wide(to).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    ok = ok &&
+         ::WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+    return ::CloseHandle(out) && ok;
+}
+
+}  // namespace Win32Testing

@@ -1,0 +1,183 @@
+#include "platform/host/win32/WinText.hpp"
+
+#include <windows.h>
+
+#include <array>
+
+#include "platform/host/win32/Testing.hpp"
+
+namespace {
+
+constexpr UINT kCodePage = 932;
+
+bool IsAscii(std::string_view bytes) {
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+bool IsAscii(std::wstring_view text) {
+    for (wchar_t c : text) {
+        if (c >= 0x80) return false;
+    }
+    return true;
+}
+
+// One call of MultiByteToWideChar; none where Windows refuses a byte sequence.
+std::optional<std::wstring> Widen(UINT codePage, std::string_view bytes, DWORD flags) {
+    if (bytes.empty()) return std::wstring();
+    int size = static_cast<int>(bytes.size());
+    int n = ::MultiByteToWideChar(codePage, flags, bytes.data(), size, nullptr, 0);
+    if (n <= 0) return std::nullopt;
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    if (::MultiByteToWideChar(codePage, flags, bytes.data(), size, out.data(), n) != n) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+// UTF-16 to code page 932 with no best fit; none where a character has no place there.
+std::optional<std::string> Narrow(std::wstring_view text) {
+    if (text.empty()) return std::string();
+    int size = static_cast<int>(text.size());
+    BOOL usedDefault = FALSE;
+    int n = ::WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0,
+                                  nullptr, &usedDefault);
+    if (n <= 0 || usedDefault) return std::nullopt;
+    std::string out(static_cast<std::size_t>(n), '\0');
+    usedDefault = FALSE;
+    if (::WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, out.data(), n,
+                              nullptr, &usedDefault) != n ||
+        usedDefault) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+// The length of the code page character that begins at `i`: two for a lead byte with
+// a byte after it.
+std::size_t Cp932CharLength(std::string_view bytes, std::size_t i) {
+    return IsCp932LeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
+}
+
+// The length in UTF-16 units of the character that begins at `i`.
+std::size_t Utf16CharLength(std::wstring_view text, std::size_t i) {
+    wchar_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+        return 2;
+    }
+    return 1;
+}
+
+// Drive letters as tests write them -> the letters of their drives (0: not mapped).
+std::array<char, 26> &DriveMap() {
+    static std::array<char, 26> map{};
+    return map;
+}
+
+int LetterIndex(wchar_t c) {
+    if (c >= L'A' && c <= L'Z') return c - L'A';
+    if (c >= L'a' && c <= L'z') return c - L'a';
+    return -1;
+}
+
+}  // namespace
+
+namespace Win32Testing {
+
+void MapDrive(char written, char actual) {
+    int i = LetterIndex(static_cast<wchar_t>(written));
+    if (i < 0) return;
+    DriveMap()[static_cast<std::size_t>(i)] =
+        actual == '\0' ? '\0' : static_cast<char>(actual & ~0x20);
+}
+
+}  // namespace Win32Testing
+
+namespace WinText {
+
+std::optional<std::wstring> FromCp932(std::string_view bytes) {
+    if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
+    return Widen(kCodePage, bytes, MB_ERR_INVALID_CHARS);
+}
+
+std::optional<std::string> ToCp932(std::wstring_view text) {
+    if (IsAscii(text)) {
+        std::string out(text.size(), '\0');
+        for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i]);
+        return out;
+    }
+    std::optional<std::string> bytes = Narrow(text);
+    if (!bytes || Widen(kCodePage, *bytes, MB_ERR_INVALID_CHARS) != std::wstring(text)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string ToCp932Lossy(std::wstring_view text) {
+    if (std::optional<std::string> whole = ToCp932(text)) return *whole;
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = Utf16CharLength(text, i);
+        std::optional<std::string> one = ToCp932(text.substr(i, n));
+        out += one ? *one : std::string("?");
+        i += n;
+    }
+    return out;
+}
+
+std::wstring FromCp932Lossy(std::string_view bytes) {
+    if (std::optional<std::wstring> whole = FromCp932(bytes)) return *whole;
+    std::wstring out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t n = Cp932CharLength(bytes, i);
+        std::optional<std::wstring> one = FromCp932(bytes.substr(i, n));
+        out += one ? *one : std::wstring(L"?");
+        i += n;
+    }
+    return out;
+}
+
+std::wstring FromUtf8(std::string_view utf8) {
+    return Widen(CP_UTF8, utf8, 0).value_or(std::wstring());
+}
+
+std::string ToUtf8(std::wstring_view text) {
+    if (text.empty()) return std::string();
+    int size = static_cast<int>(text.size());
+    int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return std::string();
+    std::string out(static_cast<std::size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::optional<std::wstring> ToWindowsPath(const AnsiString &path) {
+    std::optional<std::wstring> wide = FromCp932(path.Bytes());
+    if (!wide) return std::nullopt;
+    if (wide->size() >= 2 && (*wide)[1] == L':') {
+        int i = LetterIndex((*wide)[0]);
+        if (i >= 0 && DriveMap()[static_cast<std::size_t>(i)] != '\0') {
+            (*wide)[0] = static_cast<wchar_t>(DriveMap()[static_cast<std::size_t>(i)]);
+        }
+    }
+    return wide;
+}
+
+AnsiString FromWindowsPath(std::wstring_view path) {
+    std::wstring p(path);
+    if (p.size() >= 2 && p[1] == L':') {
+        int actual = LetterIndex(p[0]);
+        for (std::size_t i = 0; actual >= 0 && i < DriveMap().size(); ++i) {
+            if (DriveMap()[i] == static_cast<char>('A' + actual)) {
+                p[0] = static_cast<wchar_t>(L'A' + i);
+                break;
+            }
+        }
+    }
+    return AnsiString::FromBytes(ToCp932Lossy(p));
+}
+
+}  // namespace WinText

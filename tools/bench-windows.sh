@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The Windows host's figures under Wine (bench/win32): the scan of 4998 entries against a
+# bare FindFirstFileW loop over the same folders, and the snapshot files against a bare
+# copy (and read) of the same bytes, as ratios measured in one run.
+#   bash tools/bench-windows.sh [rounds]     (default 9; the median is shown)
+# The drive A: (2000 entries in A:\Windows, 2998 in A:\Windows\System, "." and ".."
+# included) is made here, in a prefix of its own (build-windows/bench-prefix, made once).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DQUINDRAL_WERROR=ON -DQUINDRAL_BENCH=ON >/dev/null
+cmake --build build-windows --target quindral_bench_win32
+
+tmp=$(mktemp -d /tmp/quindral-bench-windows-XXXXXX)
+# shellcheck source=tools/wine-env.sh
+source tools/wine-env.sh
+wine_env_init "$PWD/build-windows/bench-prefix"
+cleanup() {
+    wine_env_server_stop
+    rm -f "$WINEPREFIX/dosdevices/a:"
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# The entries of bench/BenchDrive.cpp: names of several lengths and extensions, last-write
+# times a day apart from 1997 on.
+python3 - "$tmp/drive_a" <<'PY'
+import os, sys
+root = sys.argv[1]
+windows = os.path.join(root, 'Windows')
+system = os.path.join(windows, 'System')
+os.makedirs(system)
+extensions = ['.dll', '.DLL', '.exe', '.ini', '.txt', '.drv']
+def fill(folder, files, stem):
+    for i in range(files):
+        path = os.path.join(folder, '%s%0*d%s' % (stem, 3 + i % 5, i, extensions[i % 6]))
+        open(path, 'wb').close()
+        t = 852076800 + i * 86399
+        os.utime(path, (t, t))
+fill(windows, 2000 - 3, 'Module')
+with open(os.path.join(system, 'Kernel32.dll'), 'wb') as f:
+    f.write(b'MZ')
+fill(system, 2998 - 3, 'Sys')
+PY
+ln -sfn "$tmp/drive_a" "$WINEPREFIX/dosdevices/a:"
+wine_env_server_start
+"$WINE64" build-windows/bench/win32/quindral_bench_win32.exe "$@"
