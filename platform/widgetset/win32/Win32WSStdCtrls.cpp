@@ -1,11 +1,25 @@
 // The standard controls: the push button (BUTTON) and the multi-line text area (EDIT).
 #include "platform/widgetset/win32/Win32Private.hpp"
 #include "platform/widgetset/win32/Win32Text.hpp"
-#include "platform/widgetset/win32/Win32WidgetSet.hpp"
 
 namespace Win32WS {
 
 namespace {
+
+// The edit control's own window procedure, the same for every edit control.
+WNDPROC editProc = nullptr;
+
+// The memo's edit control, with one change: Tab goes on to the next control, as in the
+// class library's memo, where a multi-line edit control would keep it.
+LRESULT CALLBACK MemoProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = ::CallWindowProcW(editProc, window, message, wParam, lParam);
+    if (message == WM_GETDLGCODE) {
+        auto *msg = reinterpret_cast<const MSG *>(lParam);
+        if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB)
+            result &= ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTALLKEYS);
+    }
+    return result;
+}
 
 // A push button whose click (the mouse, Space, or Alt with its access key through the
 // dialog keys) comes back as the button's Click. Hidden, it takes no access key.
@@ -97,6 +111,8 @@ private:
                       (scrollBars_ & ssHorizontal ? WS_HSCROLL : 0) |
                       (scrollBars_ & ssVertical ? WS_VSCROLL : 0);
         Create(L"EDIT", style, WS_EX_CLIENTEDGE, std::wstring());
+        editProc = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MemoProc)));
         // The default limit (32767 characters) would cut a long report.
         ::SendMessageW(handle_, EM_SETLIMITTEXT, 0, 0);
     }
