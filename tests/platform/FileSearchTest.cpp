@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <iterator>
 
 #include "platform/rtl/SysUtils.hpp"
+#include "platform/rtl/Testing.hpp"
 #include "support/TempDrives.h"
 
 namespace {
@@ -247,6 +250,49 @@ TEST(FileSearchNames, EachEntryHasANameOfItsOwnThatFindsIt) {
     EXPECT_EQ(names(List("C:\\caf?.DLL")), cafes);
     EXPECT_EQ(names(List("C:\\minus*")),
               (std::vector<std::string>{"MINU~201.TXT", "minus\x81\x7C.txt"}));
+}
+
+// "." and ".." keep the time the folder was made, as FAT writes them once: its birth time
+// where the file system keeps one, else its last-write time; never the parent's time.
+TEST(FileSearchDots, BothCarryTheTimeTheFolderWasMade) {
+    TempDrives drives;  // takes last-write times for birth times
+    std::string c = drives.AddDrive('C');
+    std::string win = c + "/Windows";
+    drives.MakeFile(win + "/a.dll");
+    drives.SetMTime(win, "1997-05-02 08:00:00");
+    drives.SetMTime(c, "1997-05-01 07:00:00");
+    auto dotTimes = [] {
+        std::vector<TDateTime> times;
+        TSearchRec rec;
+        for (int r = SearchFirst("C:\\Windows\\*.*", faAnyFile, rec);
+             r == 0 && rec.Name.Bytes()[0] == '.'; r = SearchNext(rec)) {
+            times.push_back(rec.TimeStamp);
+        }
+        SearchClose(rec);
+        return times;
+    };
+    const TDateTime written = 35552 + 8 / 24.0;  // 97/05/02 8:00:00
+    std::vector<TDateTime> times = dotTimes();
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_NEAR(times[0], written, 1e-9);
+    EXPECT_NEAR(times[1], written, 1e-9);
+
+    bool old = PlatformTesting::UseBirthTimes(true);
+    struct statx sx {};
+    ASSERT_EQ(::statx(AT_FDCWD, win.c_str(), 0, STATX_BTIME, &sx), 0);
+    if ((sx.stx_mask & STATX_BTIME) == 0) {
+        EXPECT_EQ(dotTimes(), times);  // a file system that keeps none
+    } else {
+        // Made a moment ago; a later change of the folder leaves them alone.
+        times = dotTimes();
+        ASSERT_EQ(times.size(), 2u);
+        EXPECT_EQ(times[0], times[1]);
+        EXPECT_LT(std::fabs(times[0] - (Date() + Time())), 1 / 24.0);
+        drives.MakeFile(win + "/b.dll");
+        drives.SetMTime(win, "1998-01-01 00:00:00");
+        EXPECT_EQ(dotTimes(), times);
+    }
+    PlatformTesting::UseBirthTimes(old);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(ScanTest, ListsBothFoldersWithNamesStampsAndEndMarks) {
 
     std::vector<Slot> expected = {
         {"C:\\Windows\\.<Dir>", "98/05/20 10:12:00"},
-        {"C:\\Windows\\..<Dir>", "98/05/01 8:00:00"},
+        {"C:\\Windows\\..<Dir>", "98/05/20 10:12:00"},  // the folder's own time
         {"C:\\Windows\\.Sample", "97/05/03 9:02:44"},
         {"C:\\Windows\\LinkDir", "97/05/03 9:02:46"},
         {"C:\\Windows\\Locked", "97/05/03 9:02:44"},

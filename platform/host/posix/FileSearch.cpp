@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,20 @@ bool DescribeAt(int dirFd, const std::string &hostName, unsigned char type, Entr
     return SetTime(st.st_mtim, e);
 }
 
+// The time of the folder's "." and "..": FAT writes both once, when it makes the folder,
+// so they keep the time it was made: its birth time where the file system keeps one,
+// else its last-write time.
+std::optional<timespec> MadeTime(const std::string &hostFolder) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, hostFolder.c_str(), 0, STATX_MTIME | STATX_BTIME, &sx) != 0) {
+        return std::nullopt;
+    }
+    const statx_timestamp &t =
+        DateTimeInternal::BirthTimesUsed() && (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime
+                                                                               : sx.stx_mtime;
+    return timespec{static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
+}
+
 std::string Join(const std::string &folder, const std::string &name) {
     if (!folder.empty() && folder.back() == '/') return folder + name;
     return folder + "/" + name;
@@ -149,15 +164,17 @@ int SearchFirst(const AnsiString &path, int attr, TSearchRec &rec) {
 
         // "." and ".." come first, except at a drive's root.
         if (!DosPath::IsDriveRoot(*host)) {
+            std::optional<timespec> made = MadeTime(*host);
             for (const char *dot : {".", ".."}) {
                 Entry e;
                 e.name = dot;
                 struct stat st {};
-                if (FileNames::MatchesPattern(std::u16string(dot, dot + std::strlen(dot)),
+                if (made &&
+                    FileNames::MatchesPattern(std::u16string(dot, dot + std::strlen(dot)),
                                               wanted) &&
                     ::stat(Join(*host, dot).c_str(), &st) == 0) {
                     Describe(st, false, dot, e);
-                    if (SetTime(st.st_mtim, e)) listing->entries.push_back(std::move(e));
+                    if (SetTime(*made, e)) listing->entries.push_back(std::move(e));
                 }
             }
         }
