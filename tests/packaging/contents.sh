@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The package's files, their owners and modes, its control fields, and the program in it:
+# the release build (no sanitizer, no build paths), each library it links found in a
+# package it depends on.
+source "$(dirname "$0")/lib.sh" "$1"
+
+expected_files() {
+    local dir
+    echo ./usr/ ./usr/bin/ ./usr/bin/quindral ./usr/share/
+    echo ./usr/share/applications/ ./$ENTRY
+    echo ./usr/share/icons/ ./usr/share/icons/hicolor/
+    for dir in 16x16 32x32 48x48 64x64 128x128 256x256 scalable; do
+        echo ./usr/share/icons/hicolor/$dir/ ./usr/share/icons/hicolor/$dir/apps/
+    done
+    for dir in 16x16 32x32 48x48 64x64 128x128 256x256; do
+        echo ./usr/share/icons/hicolor/$dir/apps/quindral.png
+    done
+    echo ./usr/share/icons/hicolor/scalable/apps/quindral.svg
+    echo ./usr/share/metainfo/ ./usr/share/metainfo/local.quindral.Quindral.metainfo.xml
+}
+
+echo "== dpkg-deb -c $(basename "$DEB")"
+dpkg-deb -c "$DEB" | tee "$WORK/list"
+diff <(expected_files | tr ' ' '\n' | sort) <(awk '{print $6}' "$WORK/list" | sort) >&2 ||
+    fail "the package's files differ from the expected ones (< expected, > packaged)"
+# Owned by root; folders and the program 755, the rest 644.
+awk '$2 != "root/root" { print "owner: " $0 }
+     $6 ~ /\/$/ || $6 == "./usr/bin/quindral" { if ($1 != "drwxr-xr-x" && $1 != "-rwxr-xr-x") print "mode: " $0; next }
+     $1 != "-rw-r--r--" { print "mode: " $0 }' "$WORK/list" >"$WORK/bad"
+[ ! -s "$WORK/bad" ] || fail "$(cat "$WORK/bad")"
+
+echo "== dpkg-deb -I $(basename "$DEB")"
+dpkg-deb -I "$DEB" | tee "$WORK/info"
+field() { dpkg-deb -f "$DEB" "$1"; }
+[ "$(field Package)" = quindral ] || fail "Package: $(field Package)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+[ -n "$(field Version)" ] && [ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] ||
+    fail "Version, Maintainer or Description missing"
+[[ $DEB == */quindral_"$(field Version)"_"$(field Architecture)".deb ]] || fail "file name $(basename "$DEB")"
+# Depends as a list of package names, versions dropped.
+depends=" $(field Depends | sed 's/([^)]*)//g; s/[ ,]\+/ /g') "
+[[ $depends == *" fonts-ipafont-gothic "* ]] || fail "the font the window asks for is no dependency: $depends"
+
+unpack
+program=$ROOT/usr/bin/quindral
+readelf -d "$program" >"$WORK/dynamic"
+! grep -qE 'RPATH|RUNPATH' "$WORK/dynamic" || fail "the program keeps a library path: $(grep -E 'RPATH|RUNPATH' "$WORK/dynamic")"
+! grep -qE 'lib(asan|ubsan|tsan)' "$WORK/dynamic" || fail "the program links a sanitizer"
+! nm -D "$program" | grep -q __asan || fail "the program has the address sanitizer in it"
+file -b "$program" | grep -q ', stripped' || fail "the program is not stripped: $(file -b "$program")"
+
+# Each library the program links lives in a package of Depends. The linker's own path
+# names it, with its multiarch folder: dpkg knows it under /lib or /usr/lib.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for soname in $(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' "$WORK/dynamic"); do
+    owners=$(dpkg-query -S "$multiarch/$soname" 2>/dev/null | cut -d: -f1 | tr ',' '\n' | tr -d ' ' | sort -u)
+    [ -n "$owners" ] || fail "no installed package has $soname"
+    found=
+    for p in $owners; do [[ $depends == *" $p "* ]] && found=$p; done
+    [ -n "$found" ] || fail "$soname is in $owners, none of which is in Depends:$depends"
+    echo "$soname: $found"
+done
+echo "contents: passed"
