@@ -52,8 +52,11 @@ file -b "$program" | grep -q ', stripped' || fail "the program is not stripped: 
 # Each library the program links lives in a package of Depends. The linker's own path
 # names it, with its multiarch folder: dpkg knows it under /lib or /usr/lib.
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-for soname in $(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' "$WORK/dynamic"); do
-    owners=$(dpkg-query -S "$multiarch/$soname" 2>/dev/null | cut -d: -f1 | tr ',' '\n' | tr -d ' ' | sort -u)
+sonames=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' "$WORK/dynamic")
+dpkg-query -S $(printf "*/$multiarch/%s " $sonames) >"$WORK/owners" 2>/dev/null || true
+for soname in $sonames; do
+    # "libc6:amd64: /lib/x86_64-linux-gnu/libc.so.6", or several owners before the path
+    owners=$(grep "/$multiarch/$soname\$" "$WORK/owners" | sed 's/: \/.*//; s/:[a-z0-9]*\(,\|$\)/ /g')
     [ -n "$owners" ] || fail "no installed package has $soname"
     found=
     for p in $owners; do [[ $depends == *" $p "* ]] && found=$p; done
