@@ -6,6 +6,7 @@
 # picture changes only when the window does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/setup.sh
 bash tools/release.sh >/dev/null
 top=$PWD
 work=$(mktemp -d /tmp/quindral-shot.XXXXXX)
