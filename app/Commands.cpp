@@ -2,7 +2,7 @@
 // and Close.
 #include "app/Unit1.h"
 #include "compare/Compare.h"
-#include "platform/Clipbrd.hpp"
+#include "platform/vcl/Clipbrd.hpp"
 #include "scan/RunState.h"
 #include "scan/Scan.h"
 #include "snapshot/Snapshot.h"

@@ -1,5 +1,5 @@
 # Writes OUTPUT, a C++ source that builds the given files into the program as its
-# resources (platform/Resources.hpp): each form description (FORMS, *.dfm) under the
+# resources (platform/vcl/Resources.hpp): each form description (FORMS, *.dfm) under the
 # class name of its root object. Run as: cmake -DOUTPUT=... -DFORMS=a.dfm|b.dfm -P this
 string(REPLACE "|" ";" forms "${FORMS}")
 set(arrays "")
@@ -23,7 +23,7 @@ foreach(form IN LISTS forms)
     math(EXPR n "${n} + 1")
 endforeach()
 set(text "// Made by the build from app/ (app/EmbedResources.cmake): the program's resources.
-#include \"platform/Resources.hpp\"
+#include \"platform/vcl/Resources.hpp\"
 
 namespace {
 ${arrays}}  // namespace

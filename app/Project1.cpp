@@ -1,6 +1,6 @@
 #include "app/Unit1.h"
-#include "platform/Forms.hpp"
-#include "platform/Windows.hpp"
+#include "platform/rtl/Windows.hpp"
+#include "platform/vcl/Forms.hpp"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {

@@ -1,7 +1,7 @@
 #include "app/Unit1.h"
 
-#include "platform/Resources.hpp"
-#include "platform/Stdio.hpp"
+#include "platform/rtl/Stdio.hpp"
+#include "platform/vcl/Resources.hpp"
 #include "scan/RunState.h"
 #include "scan/Scan.h"
 #include "snapshot/Snapshot.h"

@@ -1,11 +1,11 @@
 // The main window: its controls, its handlers and its start-up.
 #pragma once
 
-#include "platform/Classes.hpp"
-#include "platform/Controls.hpp"
-#include "platform/Forms.hpp"
-#include "platform/Menus.hpp"
-#include "platform/StdCtrls.hpp"
+#include "platform/rtl/Classes.hpp"
+#include "platform/vcl/Controls.hpp"
+#include "platform/vcl/Forms.hpp"
+#include "platform/vcl/Menus.hpp"
+#include "platform/vcl/StdCtrls.hpp"
 
 class TForm1 : public TForm {
 public:  // the components of the form description (Unit1.dfm), taken by name

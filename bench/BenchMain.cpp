@@ -13,7 +13,7 @@
 #include "BenchDrive.h"
 #include "Figures.h"
 #include "app/Unit1.h"
-#include "platform/Forms.hpp"
+#include "platform/vcl/Forms.hpp"
 #include "scan/RunState.h"
 #include "scan/Scan.h"
 

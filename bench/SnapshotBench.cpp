@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Figures.h"
-#include "platform/Stdio.hpp"
+#include "platform/rtl/Stdio.hpp"
 #include "scan/RunState.h"
 #include "scan/Scan.h"
 #include "snapshot/Snapshot.h"

@@ -21,7 +21,7 @@
 
 #include "app/Unit1.h"
 #include "compare/Compare.h"
-#include "platform/Forms.hpp"
+#include "platform/vcl/Forms.hpp"
 #include "scan/RunState.h"
 #include "scan/Scan.h"
 #include "snapshot/Snapshot.h"

@@ -3,9 +3,9 @@
 // to each other through these items.
 #pragma once
 
-#include "platform/Stdio.hpp"
-#include "platform/SysUtils.hpp"
-#include "platform/System.hpp"
+#include "platform/rtl/Stdio.hpp"
+#include "platform/rtl/SysUtils.hpp"
+#include "platform/rtl/System.hpp"
 
 // Slots each entry list starts with. The lists grow by as many again when a scan or a
 // load needs more, so that no entry is dropped and nothing is written past their end.
@@ -19,8 +19,12 @@ extern DynamicArray<AnsiString> NowStamps;
 extern DynamicArray<AnsiString> PrevNames;
 extern DynamicArray<AnsiString> PrevStamps;
 
-extern AnsiString NowDate;     // date text of the current scan
-extern AnsiString NowTime;     // time text of the current scan
+extern AnsiString NowDate;  // date text of the current scan
+extern AnsiString NowTime;  // time text of the current scan
+// The date and time of the current scan as values, which the log file's name is made of:
+// its digits then do not depend on the locale's forms.
+extern TDateTime NowDateValue;
+extern TDateTime NowTimeValue;
 extern AnsiString PrevDate;    // date text of the previous snapshot
 extern AnsiString PrevTime;    // time text of the previous snapshot
 extern AnsiString DriveText;   // drive of the Windows folder, such as "C:"

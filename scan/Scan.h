@@ -2,7 +2,7 @@
 // and the date and time texts.
 #pragma once
 
-#include "platform/System.hpp"
+#include "platform/rtl/System.hpp"
 
 // Sets DriveText and WinDirName from the four probes for Kernel32.dll, else the drive
 // of the current directory.

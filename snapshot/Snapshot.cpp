@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Stdio.hpp"
-#include "platform/SysUtils.hpp"
+#include "platform/rtl/Stdio.hpp"
+#include "platform/rtl/SysUtils.hpp"
 #include "scan/RunState.h"
 #include "scan/Scan.h"
 

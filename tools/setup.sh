@@ -7,11 +7,12 @@ cd "$(dirname "$0")/.."
 packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libx11-dev libxcb1-dev
     fonts-ipafont-gothic
     desktop-file-utils appstream icewm file
-    xvfb xauth xdotool xclip faketime imagemagick x11-utils libx11-6 python3
+    xvfb xauth xdotool xclip faketime imagemagick x11-utils libx11-6 python3 python3-xlib
     clang libclang-rt-14-dev time
+    wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 nsis zip locales
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -26,6 +27,17 @@ if ((${#missing[@]})); then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q
     apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Wine takes code page 932 from the Unix locale, so ja_JP.UTF-8 must exist.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing locale ja_JP.UTF-8 (run as root to generate it)" >&2
+        exit 1
+    fi
+    sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -qx 'ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >>/etc/locale.gen
+    locale-gen
 fi
 
 cmake -S . -B build -G Ninja \

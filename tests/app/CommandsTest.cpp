@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "platform/Testing.hpp"
+#include "platform/rtl/Testing.hpp"
 #include "scan/RunState.h"
 #include "support/HeadlessApp.h"
 #include "support/RunStateReset.h"

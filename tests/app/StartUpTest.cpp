@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/SysUtils.hpp"
-#include "platform/Testing.hpp"
-#include "platform/Windows.hpp"
+#include "platform/rtl/SysUtils.hpp"
+#include "platform/rtl/Testing.hpp"
+#include "platform/rtl/Windows.hpp"
 #include "scan/RunState.h"
 #include "support/HeadlessApp.h"
 #include "support/RunStateReset.h"

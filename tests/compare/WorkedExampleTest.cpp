@@ -4,7 +4,7 @@
 
 #include "CompareFixture.h"
 #include "compare/Compare.h"
-#include "platform/Testing.hpp"
+#include "platform/rtl/Testing.hpp"
 #include "scan/Scan.h"
 #include "snapshot/Snapshot.h"
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/Windows.hpp"
+#include "platform/rtl/Windows.hpp"
 #include "scan/RunState.h"
 #include "support/HeadlessApp.h"
 #include "support/RunStateReset.h"

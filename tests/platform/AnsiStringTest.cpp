@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/System.hpp"
+#include "platform/rtl/System.hpp"
 
 namespace {
 

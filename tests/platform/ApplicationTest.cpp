@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Forms.hpp"
-#include "platform/Resources.hpp"
-#include "platform/StdCtrls.hpp"
+#include "platform/vcl/Forms.hpp"
+#include "platform/vcl/Resources.hpp"
+#include "platform/vcl/StdCtrls.hpp"
 #include "support/HeadlessApp.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/SysUtils.hpp"
-#include "platform/Testing.hpp"
+#include "platform/rtl/SysUtils.hpp"
+#include "platform/rtl/Testing.hpp"
 #include "support/TempDrives.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/DosPath.hpp"
-#include "platform/SysUtils.hpp"
+#include "platform/host/posix/DosPath.hpp"
+#include "platform/rtl/SysUtils.hpp"
 #include "support/TempDrives.h"
 
 namespace {

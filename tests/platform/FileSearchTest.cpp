@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/SysUtils.hpp"
+#include "platform/rtl/SysUtils.hpp"
 #include "support/TempDrives.h"
 
 namespace {

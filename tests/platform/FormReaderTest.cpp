@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/FormReader.hpp"
-#include "platform/Forms.hpp"
-#include "platform/Menus.hpp"
-#include "platform/Resources.hpp"
-#include "platform/StdCtrls.hpp"
+#include "platform/vcl/Forms.hpp"
+#include "platform/vcl/Menus.hpp"
+#include "platform/vcl/Resources.hpp"
+#include "platform/vcl/StdCtrls.hpp"
+#include "platform/vcl/formreader/FormReader.hpp"
 #include "support/HeadlessApp.h"
 
 namespace {

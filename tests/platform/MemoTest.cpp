@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clipbrd.hpp"
-#include "platform/Forms.hpp"
-#include "platform/StdCtrls.hpp"
+#include "platform/vcl/Clipbrd.hpp"
+#include "platform/vcl/Forms.hpp"
+#include "platform/vcl/StdCtrls.hpp"
 #include "support/HeadlessApp.h"
 
 namespace {

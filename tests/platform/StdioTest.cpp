@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/Stdio.hpp"
+#include "platform/rtl/Stdio.hpp"
 #include "support/TempDrives.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Classes.hpp"
-#include "platform/SysUtils.hpp"
+#include "platform/rtl/Classes.hpp"
+#include "platform/rtl/SysUtils.hpp"
 #include "support/TempDrives.h"
 
 namespace {

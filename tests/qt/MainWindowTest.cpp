@@ -12,7 +12,7 @@
 
 #include "QtTesting.h"
 #include "app/Unit1.h"
-#include "platform/Windows.hpp"
+#include "platform/rtl/Windows.hpp"
 #include "support/RunStateReset.h"
 #include "support/TempDrives.h"
 

@@ -15,10 +15,10 @@
 #include <QTextBlock>
 
 #include "QtTesting.h"
-#include "platform/Clipbrd.hpp"
-#include "platform/Forms.hpp"
-#include "platform/Menus.hpp"
-#include "platform/StdCtrls.hpp"
+#include "platform/vcl/Clipbrd.hpp"
+#include "platform/vcl/Forms.hpp"
+#include "platform/vcl/Menus.hpp"
+#include "platform/vcl/StdCtrls.hpp"
 
 namespace {
 

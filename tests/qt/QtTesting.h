@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Forms.hpp"
-#include "platform/qt/QtWidgetSet.hpp"
+#include "platform/vcl/Forms.hpp"
+#include "platform/widgetset/qt/QtWidgetSet.hpp"
 
 namespace qttest {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/qt/QtText.hpp"
+#include "platform/widgetset/qt/QtText.hpp"
 
 namespace {
 

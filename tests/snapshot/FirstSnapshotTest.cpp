@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Testing.hpp"
+#include "platform/rtl/Testing.hpp"
 #include "scan/RunState.h"
 #include "snapshot/Snapshot.h"
 #include "support/RunStateReset.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/StdCtrls.hpp"
+#include "platform/vcl/StdCtrls.hpp"
 
 namespace support {
 

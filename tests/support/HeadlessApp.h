@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "platform/Forms.hpp"
-#include "platform/HeadlessWidgetSet.hpp"
+#include "platform/vcl/Forms.hpp"
+#include "platform/widgetset/headless/HeadlessWidgetSet.hpp"
 
 namespace support {
 

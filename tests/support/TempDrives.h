@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Testing.hpp"
+#include "platform/rtl/Testing.hpp"
 
 namespace support {
 

@@ -1,0 +1,90 @@
+// The run-time's host services on POSIX: code page 932 through glibc's iconv, the clock
+// through the C library's local time, the Japanese locale, the program's file name.
+#include <iconv.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/rtl/HostServices.hpp"
+
+namespace {
+
+// Length of the UTF-8 sequence that starts with `b`, 1 for a stray byte.
+std::size_t Utf8SequenceLength(unsigned char b) {
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    if (b >= 0xE0) return b <= 0xEF ? 3 : 1;
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    return 1;
+}
+
+// Converts with glibc's iconv, character by character where a character cannot be
+// converted: that character becomes "?", as the Windows conversion's default character.
+std::string Convert(const char *to, const char *from, std::string_view in, bool fromUtf8) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+    std::string out;
+    out.reserve(in.size() * 2);
+    char buf[256];
+    char *src = const_cast<char *>(in.data());
+    std::size_t left = in.size();
+    while (left > 0) {
+        char *dst = buf;
+        std::size_t room = sizeof buf;
+        std::size_t r = iconv(cd, &src, &left, &dst, &room);
+        out.append(buf, static_cast<std::size_t>(dst - buf));
+        if (r != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        // EILSEQ or EINVAL: one character that has no place in the target.
+        std::size_t skip = 1;
+        if (fromUtf8) {
+            skip = Utf8SequenceLength(static_cast<unsigned char>(*src));
+        } else if (IsCp932LeadByte(static_cast<unsigned char>(*src)) && left >= 2) {
+            skip = 2;
+        }
+        if (skip > left) skip = left;
+        src += skip;
+        left -= skip;
+        out += '?';
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+namespace HostServices {
+
+std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, true); }
+
+std::string Cp932ToUtf8(std::string_view bytes) { return Convert("UTF-8", "CP932", bytes, false); }
+
+PlatformTesting::ClockReading ReadLocalClock() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    ::localtime_r(&now.tv_sec, &local);
+    PlatformTesting::ClockReading r;
+    r.Year = local.tm_year + 1900;
+    r.Month = local.tm_mon + 1;
+    r.Day = local.tm_mday;
+    r.Hour = local.tm_hour;
+    r.Minute = local.tm_min;
+    r.Second = local.tm_sec;
+    r.Millisecond = static_cast<int>(now.tv_nsec / 1000000);
+    return r;
+}
+
+// The host has no Windows locale to read: the system's own Japanese one stands in.
+PlatformTesting::LocaleValues SystemLocale() { return PlatformTesting::JapaneseLocale(); }
+
+std::string ProgramFileName() {
+    char path[4096];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return std::string();
+    std::string full(path, static_cast<std::size_t>(n));
+    return full.substr(full.rfind('/') + 1);
+}
+
+}  // namespace HostServices

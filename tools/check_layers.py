@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""The layers of the tree, checked from its #include lines:
+- no two folders of platform/ include each other (tools/folder_cycles.py);
+- only platform/host/<host>/ and platform/widgetset/<toolkit>/ include a header of the
+  host (POSIX, Win32, iconv) or of a toolkit (Qt): the rest of the platform and the
+  system's own folders build unchanged on every host.
+Exit 1 with the places at fault."""
+import os, re, subprocess, sys
+
+root = sys.argv[1] if len(sys.argv) > 1 else '.'
+faults = []
+
+cycles = subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), 'folder_cycles.py'),
+                         root, 'platform'], capture_output=True, text=True)
+faults += [l for l in cycles.stdout.splitlines() if l.startswith('folders that include')]
+
+host_header = re.compile(r'^\s*#\s*include\s*<(unistd\.h|fcntl\.h|dirent\.h|iconv\.h|time\.h|'
+                         r'pwd\.h|signal\.h|sys/[^>]*|windows\.h|winbase\.h|shlobj\.h|'
+                         r'Q[A-Za-z]*|xcb/[^>]*|X11/[^>]*)>')
+allowed = re.compile(r'^platform/(host/[^/]+|widgetset/(qt|win32))/')
+for folder in ['platform', 'app', 'scan', 'snapshot', 'compare']:
+    for d, _, files in os.walk(os.path.join(root, folder)):
+        for f in files:
+            if not f.endswith(('.h', '.hpp', '.cpp')):
+                continue
+            path = os.path.relpath(os.path.join(d, f), root)
+            if allowed.match(path):
+                continue
+            for n, line in enumerate(open(os.path.join(d, f), errors='replace'), 1):
+                m = host_header.match(line)
+                if m:
+                    faults.append(f'{path}:{n}: includes <{m.group(1)}>, a header of one host')
+
+for fault in faults:
+    print(fault)
+print(f'{len(faults)} faults')
+sys.exit(1 if faults else 0)
