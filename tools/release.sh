@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # GCC 12 at -O3 sees an overlapping copy in std::string's operator+ that cannot happen
-# (its bug 105329, in platform/FormReader.cpp); the test build at -O1 keeps the warning.
+# (its bug 105329, in platform/vcl/formreader/FormReader.cpp); the test build at -O1
+# keeps the warning.
 if [ ! -e build-release/CMakeCache.txt ]; then
     cmake -S . -B build-release -G Ninja \
         -DCMAKE_BUILD_TYPE=Release \

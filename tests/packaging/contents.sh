@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The package's files, their owners and modes, its control fields, and the program in it:
-# the release build (no sanitizer, no build paths), each library it links found in a
-# package it depends on.
+# The package's files, their owners and modes, its control fields, and the programs in
+# it (the program and its clipboard keeper): the release build (no sanitizer, no build
+# paths, stripped), each library they link found in a package it depends on.
 source "$(dirname "$0")/lib.sh" "$1"
 
 expected_files() {
     local dir
-    echo ./usr/ ./usr/bin/ ./usr/bin/quindral ./usr/share/
+    echo ./usr/ ./usr/bin/ ./usr/bin/quindral
+    echo ./usr/libexec/ ./usr/libexec/quindral/ ./usr/libexec/quindral/quindral-clipboard
+    echo ./usr/share/
     echo ./usr/share/applications/ ./$ENTRY
     echo ./usr/share/icons/ ./usr/share/icons/hicolor/
     for dir in 16x16 32x32 48x48 64x64 128x128 256x256 scalable; do
@@ -23,9 +25,9 @@ echo "== dpkg-deb -c $(basename "$DEB")"
 dpkg-deb -c "$DEB" | tee "$WORK/list"
 diff <(expected_files | tr ' ' '\n' | sort) <(awk '{print $6}' "$WORK/list" | sort) >&2 ||
     fail "the package's files differ from the expected ones (< expected, > packaged)"
-# Owned by root; folders and the program 755, the rest 644.
+# Owned by root; folders and programs 755, the rest 644.
 awk '$2 != "root/root" { print "owner: " $0 }
-     $6 ~ /\/$/ || $6 == "./usr/bin/quindral" { if ($1 != "drwxr-xr-x" && $1 != "-rwxr-xr-x") print "mode: " $0; next }
+     $6 ~ /\/$/ || $6 ~ /^\.\/usr\/(bin|libexec)\/.*[^\/]$/ { if ($1 != "drwxr-xr-x" && $1 != "-rwxr-xr-x") print "mode: " $0; next }
      $1 != "-rw-r--r--" { print "mode: " $0 }' "$WORK/list" >"$WORK/bad"
 [ ! -s "$WORK/bad" ] || fail "$(cat "$WORK/bad")"
 
@@ -42,25 +44,27 @@ depends=" $(field Depends | sed 's/([^)]*)//g; s/[ ,]\+/ /g') "
 [[ $depends == *" fonts-ipafont-gothic "* ]] || fail "the font the window asks for is no dependency: $depends"
 
 unpack
-program=$ROOT/usr/bin/quindral
-readelf -d "$program" >"$WORK/dynamic"
-! grep -qE 'RPATH|RUNPATH' "$WORK/dynamic" || fail "the program keeps a library path: $(grep -E 'RPATH|RUNPATH' "$WORK/dynamic")"
-! grep -qE 'lib(asan|ubsan|tsan)' "$WORK/dynamic" || fail "the program links a sanitizer"
-! nm -D "$program" | grep -q __asan || fail "the program has the address sanitizer in it"
-file -b "$program" | grep -q ', stripped' || fail "the program is not stripped: $(file -b "$program")"
-
-# Each library the program links lives in a package of Depends. The linker's own path
-# names it, with its multiarch folder: dpkg knows it under /lib or /usr/lib.
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-sonames=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' "$WORK/dynamic")
-dpkg-query -S $(printf "*/$multiarch/%s " $sonames) >"$WORK/owners" 2>/dev/null || true
-for soname in $sonames; do
-    # "libc6:amd64: /lib/x86_64-linux-gnu/libc.so.6", or several owners before the path
-    owners=$(grep "/$multiarch/$soname\$" "$WORK/owners" | sed 's/: \/.*//; s/:[a-z0-9]*\(,\|$\)/ /g')
-    [ -n "$owners" ] || fail "no installed package has $soname"
-    found=
-    for p in $owners; do [[ $depends == *" $p "* ]] && found=$p; done
-    [ -n "$found" ] || fail "$soname is in $owners, none of which is in Depends:$depends"
-    echo "$soname: $found"
+for program in "$ROOT"/usr/bin/quindral "$ROOT"/usr/libexec/quindral/quindral-clipboard; do
+    name=${program#"$ROOT"}
+    readelf -d "$program" >"$WORK/dynamic"
+    ! grep -qE 'RPATH|RUNPATH' "$WORK/dynamic" || fail "$name keeps a library path: $(grep -E 'RPATH|RUNPATH' "$WORK/dynamic")"
+    ! grep -qE 'lib(asan|ubsan|tsan)' "$WORK/dynamic" || fail "$name links a sanitizer"
+    ! nm -D "$program" | grep -q __asan || fail "$name has the address sanitizer in it"
+    file -b "$program" | grep -q ', stripped' || fail "$name is not stripped: $(file -b "$program")"
+
+    # Each library it links lives in a package of Depends. The linker's own path names
+    # it, with its multiarch folder: dpkg knows it under /lib or /usr/lib.
+    sonames=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' "$WORK/dynamic")
+    dpkg-query -S $(printf "*/$multiarch/%s " $sonames) >"$WORK/owners" 2>/dev/null || true
+    for soname in $sonames; do
+        # "libc6:amd64: /lib/x86_64-linux-gnu/libc.so.6", or several owners before the path
+        owners=$(grep "/$multiarch/$soname\$" "$WORK/owners" | sed 's/: \/.*//; s/:[a-z0-9]*\(,\|$\)/ /g')
+        [ -n "$owners" ] || fail "no installed package has $soname"
+        found=
+        for p in $owners; do [[ $depends == *" $p "* ]] && found=$p; done
+        [ -n "$found" ] || fail "$soname of $name is in $owners, none of which is in Depends:$depends"
+        echo "$name: $soname in $found"
+    done
 done
 echo "contents: passed"

@@ -36,7 +36,7 @@ while read -r f; do [ -e "$f" ] || fail "$f not installed"; done <"$WORK/files"
 start_display
 exec_command /$ENTRY
 [ "$(command -v "${COMMAND[0]}")" = /usr/bin/quindral ] || fail "Exec=${COMMAND[*]} does not start /usr/bin/quindral"
-compare_and_close
+compare_and_close /usr/libexec/quindral/quindral-clipboard
 echo "Exec=${COMMAND[*]} of the installed package: exit 0, no output"
 
 echo "== apt-get purge quindral"

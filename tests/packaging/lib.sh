@@ -28,9 +28,13 @@ exec_command() {  # exec_command file: sets COMMAND
 }
 
 # Starts COMMAND over a drive C: of its own as a user would, chooses Start and Compare,
-# waits for the log file, closes the window, and checks that the program ended with 0
-# and printed nothing, at start or at exit. WM_CLASS is the window's class property.
-compare_and_close() {
+# waits for the log file, copies the report, closes the window, and checks that the
+# program ended with 0 and printed nothing, at start or at exit, and that the copied text
+# outlived it, served by the keeper $1 (no clipboard manager runs here). Another program
+# then takes the clipboard, which ends the keeper. WM_CLASS is the window's class property.
+compare_and_close() {  # compare_and_close keeper-path
+    local keeper kept
+    keeper=$(readlink -f "$1")
     rm -rf "$WORK/prefix" "$DRIVE_C"
     make_drive
     "${COMMAND[@]}" >"$WORK/app.out" 2>&1 &
@@ -51,7 +55,24 @@ compare_and_close() {
         sleep 0.1
     done
     compgen -G "$DRIVE_C/Kavru/Z*.log" >/dev/null || fail "${COMMAND[*]} wrote no log file"
+    key alt+c
+    for _ in $(seq 100); do  # the report ends in 以上
+        clipboard | grep -q '以上' && break
+        sleep 0.1
+    done
+    clipboard >"$WORK/copied" && grep -q '以上' "$WORK/copied" || fail "${COMMAND[*]} copied no report"
     key alt+e
     expect_exit 0
     [ ! -s "$WORK/app.out" ] || fail "${COMMAND[*]} printed: $(cat "$WORK/app.out")"
+
+    kept=$(pgrep -f "^$keeper $DISPLAY " || true)
+    [ "$(wc -w <<<"$kept")" -eq 1 ] || fail "no keeper $keeper after ${COMMAND[*]} ended"
+    clipboard >"$WORK/kept" || true
+    cmp -s "$WORK/copied" "$WORK/kept" || fail "the copied text went with ${COMMAND[*]}"
+    printf 'taken' | xclip -selection clipboard -i
+    for _ in $(seq 100); do
+        kill -0 "$kept" 2>/dev/null || break
+        sleep 0.1
+    done
+    ! kill -0 "$kept" 2>/dev/null || fail "the keeper did not end when another program took the clipboard"
 }
