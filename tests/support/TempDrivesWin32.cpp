@@ -69,7 +69,7 @@ FixedTimeZone::FixedTimeZone(const char *tz) : hadOld_(false) {
 
 FixedTimeZone::~FixedTimeZone() = default;
 
-TempDrives::TempDrives() {
+TempDrives::TempDrives() : birthTimes_(PlatformTesting::UseBirthTimes(false)) {
     temp_ = Win32Testing::MakeUniqueFolder(Win32Testing::TempFolder(), "quindral");
     if (temp_.empty()) throw std::runtime_error("cannot make a temporary folder");
     oldDir_ = Win32Testing::CurrentDirectory();
@@ -86,6 +86,7 @@ TempDrives::~TempDrives() {
         Win32Testing::ReleaseDriveLetter(d.actual);
     }
     ApplyMap(outerMap_);
+    PlatformTesting::UseBirthTimes(birthTimes_);
     Win32Testing::RemoveTree(temp_);
 }
 
