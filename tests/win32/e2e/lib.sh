@@ -54,10 +54,8 @@ probe() {  # probe OUTPUT COMMAND ARGUMENT
     "$WINE64" "$PROBE" "$@" </dev/null >"$out" 2>"$WORK/probe.err"
 }
 
-# The folders' own times, all one. Under Wine 8 a folder's ".." entry carries the
-# folder's own time where the POSIX host gives its parent's (one of the differences
-# between the hosts that the Windows build's tests hold): with one time, both builds
-# see the same drive alike.
+# The folders' own times, all one. Wine 8 keeps no birth time: the "." and ".." of a
+# folder carry its last-write time there, all of them this one.
 fix_folder_times() {
     touch -d "1997-05-02 08:00:00" "$DRIVE_C/Windows/System" "$DRIVE_C/Windows" "$DRIVE_C"
 }

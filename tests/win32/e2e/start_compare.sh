@@ -79,8 +79,14 @@ expect_same "$DRIVE_C/Kavru/czenkai.txt" "$WORK/snapshot"
 key alt+e
 expect_exit 0
 
-# The Linux build's window on the same drive, A: in a prefix of its own.
+# The Linux build's window on the same drive, A: in a prefix of its own, with the same
+# snapshot but for its "." and "..", which carry the folders' birth times there (Wine 8
+# keeps none): the same change gives the same report.
 mv "$log" "$WORK/windows.log"
+win=$(made_stamp "$DRIVE_C/Windows")
+sys=$(made_stamp "$DRIVE_C/Windows/System")
+sed -e "4s|.*| $win\r|" -e "6s|.*| $win\r|" -e "16s|.*| $sys\r|" -e "18s|.*| $sys\r|" \
+    "$WORK/snapshot" >"$DRIVE_C/Kavru/czenkai.txt"
 mkdir -p "$WORK/linux-prefix/dosdevices"
 ln -s "$DRIVE_C" "$WORK/linux-prefix/dosdevices/a:"
 WINEPREFIX=$WORK/linux-prefix DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
