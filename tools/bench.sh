@@ -120,3 +120,111 @@ row() {
 row "bare toolkit window (floor)" "$floor_ms" "$floor_kb"
 row "quindral, snapshot file exists" "$later_ms" "$later_kb"
 row "quindral, first start" "$first_ms" "$first_kb"
+
+# ---- The Windows program's window, under Wine on the same Xvfb --------------------------
+# Builds the Windows build's window benchmarks (build-windows, Release as
+# tools/build-windows.sh makes it) and measures, as ratios in one run, in a prefix of its
+# own (build-windows/bench-window-prefix, made once) whose drive A: holds the Windows
+# folder:
+#  - quindral.exe from its start to its window shown, against a bare Win32 window
+#    (bench/win32/BareWindow.cpp), a later and a first start on 4998 entries, medians of
+#    QUINDRAL_BENCH_WINDOW_RUNS starts;
+#  - Start + Compare in the real window against the headless commands plus one
+#    WM_SETTEXT of their report into a bare edit control (bench/win32/WindowBench.cpp),
+#    no change and every entry added, at 4998 and 20000 entries, medians of
+#    QUINDRAL_BENCH_COMPARE_RUNS rounds (default 5).
+# QUINDRAL_BENCH_WINDOWS=0 leaves this part out.
+windows_window_figures() {
+    cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DQUINDRAL_WERROR=ON -DQUINDRAL_BENCH=ON >/dev/null
+    cmake --build build-windows --target quindral quindral_bench_win32_window \
+        quindral_bench_win32_bare
+    (
+        # shellcheck source=tools/wine-env.sh
+        source tools/wine-env.sh
+        wine_env_init "$PWD/build-windows/bench-window-prefix" "$DISPLAY"
+        # Wine draws the windows itself: no window manager runs on this display.
+        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+        wine_env_server_start
+        trap 'wine_env_server_stop; rm -f "$WINEPREFIX/dosdevices/a:"' EXIT
+
+        # A drive of $2 entries in A:\Windows and $3 in A:\Windows\System, "." and ".."
+        # included, named as bench/BenchDrive.cpp names them.
+        make_drive_a() {
+            python3 - "$1" "$2" "$3" <<'PY'
+import os, sys
+root, win, sys_ = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+windows = os.path.join(root, 'Windows')
+system = os.path.join(windows, 'System')
+os.makedirs(system)
+extensions = ['.dll', '.DLL', '.exe', '.ini', '.txt', '.drv']
+def fill(folder, files, stem):
+    for i in range(files):
+        path = os.path.join(folder, '%s%0*d%s' % (stem, 3 + i % 5, i, extensions[i % 6]))
+        open(path, 'wb').close()
+        t = 852076800 + i * 86399
+        os.utime(path, (t, t))
+fill(windows, win - 3, 'Module')
+with open(os.path.join(system, 'Kernel32.dll'), 'wb') as f:
+    f.write(b'MZ')
+fill(system, sys_ - 3, 'Sys')
+PY
+            ln -sfn "$1" "$WINEPREFIX/dosdevices/a:"
+        }
+
+        # One start: appends to the file $1 the milliseconds from the start to the window
+        # shown, then ends the program and waits for its window to go.
+        wine_start_once() {
+            local record=$1 t0 t1 pid
+            shift
+            t0=$(date +%s%N)
+            "$WINE64" "$@" </dev/null >"$tmp/wine.out" 2>&1 &
+            pid=$!
+            until xdotool search --onlyvisible --name '^Quindral$' >/dev/null 2>&1; do
+                if ! kill -0 "$pid" 2>/dev/null || (($(date +%s%N) - t0 > 30000000000)); then
+                    echo "The window did not appear:" >&2
+                    cat "$tmp/wine.out" >&2
+                    return 1
+                fi
+            done
+            t1=$(date +%s%N)
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+            while xdotool search --onlyvisible --name '^Quindral$' >/dev/null 2>&1; do
+                sleep 0.05
+            done
+            echo "$(((t1 - t0) / 1000000))" >>"$record"
+        }
+
+        make_drive_a "$tmp/win4998" 2000 2998
+        for round in $(seq 0 "$runs"); do
+            suffix=
+            [ "$round" -gt 0 ] || suffix=.warm
+            wine_start_once "$tmp/wfloor$suffix" build-windows/bench/win32/quindral_bench_win32_bare.exe
+            wine_start_once "$tmp/wlater$suffix" build-windows/quindral.exe
+            rm -rf "$tmp/win4998/Kavru"
+            wine_start_once "$tmp/wfirst$suffix" build-windows/quindral.exe
+        done
+        wfloor=$(median <"$tmp/wfloor")
+        echo
+        echo "Windows program under Wine: start to window shown, median of $runs starts, 4998 entries"
+        printf '%-34s %10s %8s\n' "figure" "time (ms)" "ratio"
+        printf '%-34s %10d %8s\n' "bare Win32 window (floor)" "$wfloor" "$(ratio "$wfloor" "$wfloor")"
+        for kind in later first; do
+            ms=$(median <"$tmp/w$kind")
+            label="quindral.exe, snapshot file exists"
+            [ "$kind" = first ] && label="quindral.exe, first start"
+            printf '%-34s %10d %8s\n' "$label" "$ms" "$(ratio "$ms" "$wfloor")"
+        done
+
+        echo
+        echo "Windows program under Wine: Start + Compare in the window, median of" \
+            "${QUINDRAL_BENCH_COMPARE_RUNS:-5} rounds (ms)"
+        "$WINE64" build-windows/bench/win32/quindral_bench_win32_window.exe \
+            "${QUINDRAL_BENCH_COMPARE_RUNS:-5}" 4998 2>"$tmp/rounds.log"
+        make_drive_a "$tmp/win20000" 8000 12000
+        "$WINE64" build-windows/bench/win32/quindral_bench_win32_window.exe \
+            "${QUINDRAL_BENCH_COMPARE_RUNS:-5}" 20000 2>>"$tmp/rounds.log" | tail -n +2
+    )
+}
+[ "${QUINDRAL_BENCH_WINDOWS:-1}" = 0 ] || windows_window_figures
