@@ -1,7 +1,9 @@
-// The snapshot file and its backup. Each file is written whole to a file of its own
-// beside it and moved over the old one only when every line and the close went
-// through, so a failing disk never leaves a snapshot cut short; the reader takes a
-// file only when it is in the written form, so a damaged one cannot send a walk astray.
+// The snapshot file and its backup. Each file is a replacement (Stdio.hpp): written
+// whole to a new file of its own beside the old one, flushed to the disk, and moved
+// over the old one only when both files went through, so a failing disk, a power cut
+// or a second instance never leaves a snapshot cut short, and nothing planted in the
+// data folder is ever written through. The reader takes a file only when it is in the
+// written form, so a damaged one cannot send a walk astray.
 #include "snapshot/Snapshot.h"
 
 #include <algorithm>
@@ -24,30 +26,29 @@ const AnsiString SBadSnapshot = u8"ﾌｧｲﾙ %s はｽﾅｯﾌﾟｼｮｯ�
 
 AnsiString DataPath(const char *name) { return DriveText + "\\Kavru\\" + name; }
 
-// Where each file is written before it replaces the old one: the same folder, so that
-// the move is a rename within one disk.
-AnsiString TempPath(const AnsiString &path) { return path + ".tmp"; }
-
-// A file written beside its final place. Until Keep() it is removed when dropped.
+// A snapshot file written beside its final place. Until Keep() its new file is
+// removed when it is dropped.
 class PendingFile {
 public:
-    explicit PendingFile(AnsiString path) : path_(std::move(path)), temp_(TempPath(path_)) {}
+    explicit PendingFile(AnsiString path) : path_(std::move(path)) {}
     PendingFile(const PendingFile &) = delete;
     PendingFile &operator=(const PendingFile &) = delete;
     ~PendingFile() {
-        CloseStream();
-        if (written_ && !kept_) Crt::remove(temp_.c_str());
+        if (SnapFile == stream_) SnapFile = nullptr;
+        Crt::fdiscard(stream_);
     }
 
     // Writes the date, the time and both sections of one pair of lists, each walk ending
-    // on its end mark. Both end marks must lie within the first `limit` slots, the ones
-    // that were filled; where they do not, nothing is written and the result is false.
+    // on its end mark, and puts the bytes on the disk. Both end marks must lie within
+    // the first `limit` slots, the ones that were filled; where they do not, nothing is
+    // written and the result is false. A read-only file at the path is not replaced: the
+    // create error, before anything is written.
     bool Write(const AnsiString &date, const AnsiString &time, DynamicArray<AnsiString> &names,
                DynamicArray<AnsiString> &stamps, int limit) {
         if (!Closed(names, limit)) return false;
-        SnapFile = Crt::fopen(temp_.c_str(), "w+t");
-        if (SnapFile == nullptr) throw EFCreateError(Format(Consts::SFCreateError, {path_}));
-        written_ = true;
+        stream_ = Crt::fopenreplacement(path_.c_str(), "w+t");
+        if (stream_ == nullptr) throw EFCreateError(Format(Consts::SFCreateError, {path_}));
+        SnapFile = stream_;
         Line(date, time);
         ListIndex = 0;
         for (int section = 0; section < 2; ++section) {
@@ -57,18 +58,19 @@ public:
             } while (names[ListIndex - 1] != EndMark);
         }
         ListIndex = 0;
-        Crt::FILE *stream = SnapFile;
         SnapFile = nullptr;
-        bool failed = Crt::ferror(stream) != 0;
-        if (Crt::fclose(stream) != 0 || failed) throw EWriteError(Consts::SWriteError);
+        if (Crt::fsync(stream_) != 0) throw EWriteError(Consts::SWriteError);
         return true;
     }
 
     // Moves the written file over the old one.
     void Keep() {
-        if (Crt::rename(temp_.c_str(), path_.c_str()) != 0)
-            throw EFCreateError(Format(Consts::SFCreateError, {path_}));
-        kept_ = true;
+        if (Crt::freplace(stream_) == 0) {
+            stream_ = nullptr;
+            return;
+        }
+        if (Crt::ferror(stream_) != 0) throw EWriteError(Consts::SWriteError);
+        throw EFCreateError(Format(Consts::SFCreateError, {path_}));
     }
 
 private:
@@ -81,21 +83,12 @@ private:
     }
 
     void Line(const AnsiString &first, const AnsiString &second) {
-        if (Crt::fprintf(SnapFile, "%s\n %s\n", first.c_str(), second.c_str()) < 0)
+        if (Crt::fprintf(stream_, "%s\n %s\n", first.c_str(), second.c_str()) < 0)
             throw EWriteError(Consts::SWriteError);
     }
 
-    void CloseStream() {
-        if (SnapFile != nullptr) {
-            Crt::fclose(SnapFile);
-            SnapFile = nullptr;
-        }
-    }
-
     AnsiString path_;
-    AnsiString temp_;
-    bool written_ = false;
-    bool kept_ = false;
+    Crt::FILE *stream_ = nullptr;
 };
 
 // Reads one line whole, however long, through the run-time's 100-byte line reads.
@@ -139,8 +132,8 @@ void WriteSnapshots() {
     // The backup holds the previous snapshot of the run state; where no load or copy has
     // put one there, the old backup stays as it is.
     bool backupWritten = backup.Write(PrevDate, PrevTime, PrevNames, PrevStamps, PrevCount);
-    // The backup first: should the second move fail, the old snapshot lives on in one
-    // of the two files.
+    // Both are on the disk now. The backup is put in place first: should the second
+    // move fail, the old snapshot lives on in one of the two files.
     if (backupWritten) backup.Keep();
     snapshot.Keep();
     ListIndex = 0;

@@ -1,17 +1,19 @@
 // Each file operation of the program failing in turn, through the program entry and its
 // commands on a headless window: the data folder missing or read-only at start-up, at
-// Update file and at Compare; a full disk under each file written; a folder where the
-// backup belongs at Update file; the snapshot file removed, unreadable or a folder
-// between start-up and Start. Each ends with the platform's message box (or, where
-// nothing needs writing, none), and leaves every entry of the data folder as it was.
+// Update file and at Compare; each step of writing a file (made, written, flushed to the
+// disk, put in place) failing for each file written; a read-only snapshot file, backup
+// or log file; a folder where the backup belongs at Update file; the snapshot file
+// removed, unreadable or a folder between start-up and Start. Each ends with the
+// platform's message box (or, where nothing needs writing, none), and leaves every entry
+// of the data folder as it was. A last test holds the order of the steps.
 //
 // Tests run as root, whom permissions do not stop. What fails here fails for root too:
 // a regular file where the data folder belongs, a data folder moved away, the file
 // system's immutable flag on the data folder (the cases skip where the file system
-// keeps no such flag), links to /dev/full where the bytes of a file go (for the
-// snapshot files, the file written beside each and moved over it), a dangling link, a
-// link to a file whose reading fails (/proc/self/mem at offset 0), and a folder where
-// a snapshot file belongs.
+// keeps no such flag), the platform's file hook (a step failing with an errno value), a
+// read-only file (which the platform refuses to replace, whoever runs it), a dangling
+// link, a link to a file whose reading fails (/proc/self/mem at offset 0), and a folder
+// where a snapshot file belongs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -27,6 +29,7 @@
 #include "app/Unit1.h"
 #include "platform/rtl/Windows.hpp"
 #include "scan/RunState.h"
+#include "support/FileSteps.h"
 #include "support/HeadlessApp.h"
 #include "support/RunStateReset.h"
 #include "support/TempDrives.h"
@@ -34,6 +37,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using PlatformTesting::FileStep;
 using support::TempDrives;
 
 // The snapshot file and the backup that the program finds, different from each other
@@ -80,9 +84,6 @@ struct FaultCase {
     Fault fault;
     bool readOnly;        // the fault sets the immutable flag
     const char *message;  // the box shown, or none
-    // An entry of the fault that the failing command takes away: the file it writes
-    // beside a snapshot file, removed when that write fails.
-    const char *removed;
 };
 
 // A case prints as its name (in test listings and failures), not as its bytes.
@@ -92,6 +93,7 @@ class FaultTableTest : public ::testing::TestWithParam<FaultCase> {
 public:
     std::string c;
     std::string kavru;
+    support::FileSteps steps;
 
     void DataFolderAFile() {
         fs::remove_all(kavru);
@@ -103,10 +105,14 @@ public:
         ASSERT_TRUE(SetImmutable(kavru, true));
         immutable_.push_back(kavru);
     }
-    // A disk that takes no byte under the data folder's entry `name`.
-    void FullDisk(const char *name) {
+    // The step fails for the file `name` with `error`.
+    void StepFails(FileStep step, const char *name, int error) {
         TempDrives::MakeFolder(kavru);
-        fs::create_symlink("/dev/full", kavru + "/" + name);
+        steps.Fail(step, std::string("\\") + name, error);
+    }
+    void ReadOnly(const char *name) {
+        TempDrives::MakeFile(kavru + "/" + name, "read-only\r\n");
+        ::chmod((kavru + "/" + name).c_str(), 0444);
     }
     void SnapshotReplacedBy(const std::string &linkTarget) {
         fs::remove(kavru + "/czenkai.txt");
@@ -187,59 +193,89 @@ protected:
 const FaultCase Cases[] = {
     // Start-up: the first snapshot cannot be made, and the window never shows.
     {"StartUpDataFolderAFile", false, When::StartUp, [](FaultTableTest &t) { t.DataFolderAFile(); },
-     false, CannotCreateSnapshot.c_str(), nullptr},
+     false, CannotCreateSnapshot.c_str()},
     {"StartUpDataFolderReadOnly", false, When::StartUp,
-     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, CannotCreateSnapshot.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, CannotCreateSnapshot.c_str()},
+    {"StartUpSnapshotFileNotMade", false, When::StartUp,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Create, "czenkai.txt", EACCES); }, false,
+     CannotCreateSnapshot.c_str()},
     {"StartUpFullDiskForTheSnapshotFile", false, When::StartUp,
-     [](FaultTableTest &t) { t.FullDisk("czenkai.txt.tmp"); }, false, WriteError.c_str(),
-     "Kavru/czenkai.txt.tmp"},
+     [](FaultTableTest &t) { t.StepFails(FileStep::Write, "czenkai.txt", ENOSPC); }, false,
+     WriteError.c_str()},
     {"StartUpFullDiskForTheBackupFile", false, When::StartUp,
-     [](FaultTableTest &t) { t.FullDisk("czenkai.bak.tmp"); }, false, WriteError.c_str(),
-     "Kavru/czenkai.bak.tmp"},
+     [](FaultTableTest &t) { t.StepFails(FileStep::Write, "czenkai.bak", ENOSPC); }, false,
+     WriteError.c_str()},
+    {"StartUpBackupFileNotFlushed", false, When::StartUp,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Sync, "czenkai.bak", EIO); }, false,
+     WriteError.c_str()},
+    {"StartUpBackupFileNotPutInPlace", false, When::StartUp,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Replace, "czenkai.bak", EIO); }, false,
+     CannotCreateBackup.c_str()},
+    // A read-only backup is not replaced, also at the first start.
+    {"StartUpBackupFileReadOnly", false, When::StartUp,
+     [](FaultTableTest &t) { t.ReadOnly("czenkai.bak"); }, false, CannotCreateBackup.c_str()},
     // With a snapshot file start-up writes nothing, so a read-only data folder is fine.
     {"StartUpDataFolderReadOnlyWithSnapshot", true, When::StartUp,
-     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, nullptr, nullptr},
+     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, nullptr},
 
     // Update file: neither snapshot file is replaced by anything short.
     {"UpdateFileDataFolderMissing", true, When::UpdateFile,
-     [](FaultTableTest &t) { t.DataFolderMovedAway(); }, false, CannotCreateSnapshot.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.DataFolderMovedAway(); }, false, CannotCreateSnapshot.c_str()},
     {"UpdateFileDataFolderReadOnly", true, When::UpdateFile,
-     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, CannotCreateSnapshot.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, CannotCreateSnapshot.c_str()},
     {"UpdateFileFullDiskForTheSnapshotFile", true, When::UpdateFile,
-     [](FaultTableTest &t) { t.FullDisk("czenkai.txt.tmp"); }, false, WriteError.c_str(),
-     "Kavru/czenkai.txt.tmp"},
+     [](FaultTableTest &t) { t.StepFails(FileStep::Write, "czenkai.txt", ENOSPC); }, false,
+     WriteError.c_str()},
+    {"UpdateFileSnapshotFileNotFlushed", true, When::UpdateFile,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Sync, "czenkai.txt", EIO); }, false,
+     WriteError.c_str()},
     {"UpdateFileFullDiskForTheBackupFile", true, When::UpdateFile,
-     [](FaultTableTest &t) { t.FullDisk("czenkai.bak.tmp"); }, false, WriteError.c_str(),
-     "Kavru/czenkai.bak.tmp"},
+     [](FaultTableTest &t) { t.StepFails(FileStep::Write, "czenkai.bak", ENOSPC); }, false,
+     WriteError.c_str()},
+    {"UpdateFileBackupFileNotMade", true, When::UpdateFile,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Create, "czenkai.bak", EMFILE); }, false,
+     CannotCreateBackup.c_str()},
     // The backup is moved over the old one first: when that fails, nothing is moved.
+    {"UpdateFileBackupFileNotPutInPlace", true, When::UpdateFile,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Replace, "czenkai.bak", EBUSY); }, false,
+     CannotCreateBackup.c_str()},
     {"UpdateFileBackupAFolder", true, When::UpdateFile,
-     [](FaultTableTest &t) { t.AFolderFor("czenkai.bak"); }, false, CannotCreateBackup.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.AFolderFor("czenkai.bak"); }, false, CannotCreateBackup.c_str()},
+    // Read-only files are not replaced, whoever the program runs as.
+    {"UpdateFileSnapshotFileReadOnly", true, When::UpdateFile,
+     [](FaultTableTest &t) { ::chmod((t.kavru + "/czenkai.txt").c_str(), 0444); }, false,
+     CannotCreateSnapshot.c_str()},
+    {"UpdateFileBackupFileReadOnly", true, When::UpdateFile,
+     [](FaultTableTest &t) { ::chmod((t.kavru + "/czenkai.bak").c_str(), 0444); }, false,
+     CannotCreateBackup.c_str()},
 
     // Compare: the log file cannot be saved.
     {"CompareDataFolderMissing", true, When::Compare,
-     [](FaultTableTest &t) { t.DataFolderMovedAway(); }, false, CannotCreateLog.c_str(), nullptr},
+     [](FaultTableTest &t) { t.DataFolderMovedAway(); }, false, CannotCreateLog.c_str()},
     {"CompareDataFolderReadOnly", true, When::Compare,
-     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, CannotCreateLog.c_str(), nullptr},
+     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, CannotCreateLog.c_str()},
     {"CompareFullDiskForTheLogFile", true, When::Compare,
-     [](FaultTableTest &t) { t.FullDisk("Z97050390503.log"); }, false, WriteError.c_str(), nullptr},
+     [](FaultTableTest &t) { t.StepFails(FileStep::Write, "Z97050390503.log", ENOSPC); }, false,
+     WriteError.c_str()},
+    {"CompareLogFileNotFlushed", true, When::Compare,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Sync, "Z97050390503.log", EIO); }, false,
+     WriteError.c_str()},
+    {"CompareLogFileNotPutInPlace", true, When::Compare,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Replace, "Z97050390503.log", EXDEV); }, false,
+     CannotCreateLog.c_str()},
+    {"CompareLogFileReadOnly", true, When::Compare,
+     [](FaultTableTest &t) { t.ReadOnly("Z97050390503.log"); }, false, CannotCreateLog.c_str()},
 
     // Start: the snapshot file changed after start-up.
     {"StartSnapshotFileRemoved", true, When::Start,
-     [](FaultTableTest &t) { t.SnapshotReplacedBy(""); }, false, CannotOpenSnapshot.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.SnapshotReplacedBy(""); }, false, CannotOpenSnapshot.c_str()},
     {"StartSnapshotFileADanglingLink", true, When::Start,
      [](FaultTableTest &t) { t.SnapshotReplacedBy(t.kavru + "/gone.txt"); }, false,
-     CannotOpenSnapshot.c_str(), nullptr},
+     CannotOpenSnapshot.c_str()},
     {"StartSnapshotFileUnreadable", true, When::Start,
-     [](FaultTableTest &t) { t.SnapshotReplacedBy("/proc/self/mem"); }, false, ReadError.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.SnapshotReplacedBy("/proc/self/mem"); }, false, ReadError.c_str()},
     {"StartSnapshotFileAFolder", true, When::Start,
-     [](FaultTableTest &t) { t.AFolderFor("czenkai.txt"); }, false, CannotOpenSnapshot.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.AFolderFor("czenkai.txt"); }, false, CannotOpenSnapshot.c_str()},
 };
 
 TEST_P(FaultTableTest, TheFailureIsShownAndTheDataFolderStaysAsItWas) {
@@ -298,11 +334,33 @@ TEST_P(FaultTableTest, TheFailureIsShownAndTheDataFolderStaysAsItWas) {
         EXPECT_EQ(boxes[0].Caption.Bytes(), "quindral");
         EXPECT_EQ(boxes[0].Flags, MB_ICONSTOP | MB_OK);
     }
-
-    if (row.removed != nullptr) {
-        EXPECT_EQ(before.erase(row.removed), 1u);
-    }
     EXPECT_EQ(DataEntries(), before);
+}
+
+// Each file goes to the disk whole before it replaces the old one, and its folder after:
+// the first snapshot at start-up, the log file of Compare, then both files of Update
+// file, whose new files are both on the disk before either is put in place.
+TEST_F(FaultTableTest, EachFileIsWrittenFlushedPutInPlaceThenItsFolderFlushed) {
+    app.Widgets().OnRun = [&] {
+        Form1->K1->Click();
+        Form1->Button2->Click();
+        Form1->Button1->Click();
+        Form1->Close1->Click();
+    };
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(app.Widgets().MessageBoxes.empty());
+    const std::string txt = " C:\\Kavru\\czenkai.txt";
+    const std::string bak = " C:\\Kavru\\czenkai.bak";
+    const std::string log = " C:\\Kavru\\Z97050390503.log";
+    const std::vector<std::string> snapshots = {
+        "Create" + txt, "Write" + txt,   "Sync" + txt,       "Create" + bak,  "Write" + bak,
+        "Sync" + bak,   "Replace" + bak, "SyncFolder" + bak, "Replace" + txt, "SyncFolder" + txt,
+    };
+    std::vector<std::string> expected = snapshots;  // the first start
+    for (const char *step : {"Create", "Write", "Sync", "Replace", "SyncFolder"})
+        expected.push_back(step + log);
+    expected.insert(expected.end(), snapshots.begin(), snapshots.end());  // Update file
+    EXPECT_EQ(steps.Taken(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFileOperation, FaultTableTest, ::testing::ValuesIn(Cases),

@@ -1,10 +1,13 @@
 // The snapshot file and its backup: the written bytes, the loading of the previous
-// lists, and files, folders and disks that fail without losing a snapshot.
+// lists, files, folders and disks that fail without losing a snapshot, and two
+// instances at once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -12,12 +15,14 @@
 
 #include "scan/RunState.h"
 #include "snapshot/Snapshot.h"
+#include "support/FileSteps.h"
 #include "support/RunStateReset.h"
 #include "support/TempDrives.h"
 
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
+using PlatformTesting::FileStep;
 using support::TempDrives;
 using namespace std::string_literals;
 
@@ -66,6 +71,9 @@ const std::string OpenErrorMessage =
     "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
 const std::string CreateTxtMessage =
     "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt "
+    "\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+const std::string CreateBakMessage =
+    "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.bak "
     "\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
 const std::string WriteErrorMessage =
     "\xBD\xC4\xD8\xB0\xD1\x82\xD6\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\xB4\xD7\xB0";
@@ -329,22 +337,6 @@ TEST_F(SnapshotFiles, DamagedFilesAreRefusedAndChangeNothing) {
     }
 }
 
-// A snapshot file that never ends a line (here an endless device) is refused once the
-// line is longer than any the written form holds, instead of being read until memory
-// runs out.
-TEST_F(SnapshotFiles, AnEndlessLineIsRefused) {
-    DriveText = "C:";
-    std::filesystem::create_symlink("/dev/zero", txt);
-    try {
-        ReadSnapshot();
-        ADD_FAILURE() << "loaded";
-    } catch (const EReadError &e) {
-        EXPECT_EQ(e.Message.Bytes(), BadFormMessage);
-    }
-    EXPECT_EQ(SnapFile, nullptr);
-    EXPECT_EQ(PrevCount, 0);
-}
-
 TEST_F(SnapshotFiles, SnapshotFileThatCannotBeOpenedRaisesTheOpenError) {
     struct Case {
         const char *what;
@@ -354,6 +346,14 @@ TEST_F(SnapshotFiles, SnapshotFileThatCannotBeOpenedRaisesTheOpenError) {
         {"a folder in its place",
          [](const std::string &k) { TempDrives::MakeFolder(k + "/czenkai.txt"); }},
         {"no data folder", [](const std::string &k) { std::filesystem::remove_all(k); }},
+        // Not a file on the disk: refused at once, where reading would wait for a writer
+        // for good, or never come to an end.
+        {"a FIFO in its place",
+         [](const std::string &k) { ASSERT_EQ(::mkfifo((k + "/czenkai.txt").c_str(), 0666), 0); }},
+        {"a link to a device in its place",
+         [](const std::string &k) {
+             std::filesystem::create_symlink("/dev/zero", k + "/czenkai.txt");
+         }},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -399,19 +399,33 @@ private:
 };
 
 // A file that cannot be written or put in place leaves both old files byte for byte as
-// they were and leaves nothing else behind.
+// they were and leaves nothing else behind: the bytes of both new files are on the disk
+// before either replaces its old one, and a read-only file is not replaced, whoever
+// the program runs as.
 TEST_F(SnapshotFiles, FailedWritesLeaveTheOldFiles) {
     struct Case {
         const char *what;
-        const char *linkedToFullDisk;  // beside which file the disk is full
-        bool readOnly;
+        PlatformTesting::FileStep step;  // the step that fails
+        const char *on;                  // for which file; none: no step fails
+        int error;
+        const char *readOnly;  // a file made read-only, or the data folder (""), or none
         bool noDataFolder;
-        bool createError;
+        const std::string *message;
     } cases[] = {
-        {"full disk under the snapshot file", "czenkai.txt.tmp", false, false, false},
-        {"full disk under the backup file", "czenkai.bak.tmp", false, false, false},
-        {"read-only data folder", nullptr, true, false, true},
-        {"no data folder", nullptr, false, true, true},
+        {"full disk under the snapshot file", FileStep::Write, "czenkai.txt", ENOSPC, nullptr,
+         false, &WriteErrorMessage},
+        {"full disk under the backup file", FileStep::Write, "czenkai.bak", ENOSPC, nullptr, false,
+         &WriteErrorMessage},
+        {"the backup's bytes not flushed to the disk", FileStep::Sync, "czenkai.bak", EIO, nullptr,
+         false, &WriteErrorMessage},
+        {"the backup not put in place", FileStep::Replace, "czenkai.bak", EBUSY, nullptr, false,
+         &CreateBakMessage},
+        {"read-only snapshot file", FileStep::Create, nullptr, 0, "czenkai.txt", false,
+         &CreateTxtMessage},
+        {"read-only backup file", FileStep::Create, nullptr, 0, "czenkai.bak", false,
+         &CreateBakMessage},
+        {"read-only data folder", FileStep::Create, nullptr, 0, "", false, &CreateTxtMessage},
+        {"no data folder", FileStep::Create, nullptr, 0, nullptr, true, &CreateTxtMessage},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -419,15 +433,16 @@ TEST_F(SnapshotFiles, FailedWritesLeaveTheOldFiles) {
         TempDrives::MakeFolder(kavru);
         TempDrives::WriteBytes(txt, OlderBytes);
         TempDrives::WriteBytes(bak, "older still\r\n");
-        if (k.linkedToFullDisk != nullptr) {
-            ASSERT_EQ(::symlink("/dev/full", (kavru + "/" + k.linkedToFullDisk).c_str()), 0);
-        }
         if (k.noDataFolder) std::filesystem::remove_all(kavru);
+        if (k.readOnly != nullptr && *k.readOnly != '\0')
+            ::chmod((kavru + "/" + k.readOnly).c_str(), 0444);
         SetNow("98/06/01", "21:04:37", ExampleScan);
         SetPrev("97/05/03", "9:02:44", OlderScan);
+        support::FileSteps steps;
+        if (k.on != nullptr) steps.Fail(k.step, k.on, k.error);
 
         try {
-            if (k.readOnly) {
+            if (k.readOnly != nullptr && *k.readOnly == '\0') {
                 ::chmod(kavru.c_str(), 0555);
                 Unprivileged user(drives.Temp());
                 WriteSnapshots();
@@ -435,12 +450,8 @@ TEST_F(SnapshotFiles, FailedWritesLeaveTheOldFiles) {
                 WriteSnapshots();
             }
             ADD_FAILURE() << "written";
-        } catch (const EFCreateError &e) {
-            EXPECT_TRUE(k.createError);
-            EXPECT_EQ(e.Message.Bytes(), CreateTxtMessage);
-        } catch (const EWriteError &e) {
-            EXPECT_FALSE(k.createError);
-            EXPECT_EQ(e.Message.Bytes(), WriteErrorMessage);
+        } catch (const EStreamError &e) {
+            EXPECT_EQ(e.Message.Bytes(), *k.message);
         }
         ::chmod(kavru.c_str(), 0755);
         EXPECT_EQ(SnapFile, nullptr);
@@ -451,6 +462,11 @@ TEST_F(SnapshotFiles, FailedWritesLeaveTheOldFiles) {
         EXPECT_EQ(TempDrives::ReadBytes(txt), OlderBytes);
         EXPECT_EQ(TempDrives::ReadBytes(bak), "older still\r\n");
         EXPECT_EQ(DataFolder(), (std::vector<std::string>{"czenkai.bak", "czenkai.txt"}));
+        if (k.readOnly != nullptr && *k.readOnly != '\0') {
+            struct stat st {};
+            ::stat((kavru + "/" + k.readOnly).c_str(), &st);
+            EXPECT_EQ(st.st_mode & 0777, 0444u);
+        }
     }
 }
 
@@ -471,6 +487,70 @@ TEST_F(SnapshotFiles, BackupIsWrittenOnlyFromASnapshotInThePreviousLists) {
         EXPECT_EQ(TempDrives::ReadBytes(bak), OlderBytes);
         EXPECT_EQ(DataFolder(), (std::vector<std::string>{"czenkai.bak", "czenkai.txt"}));
     }
+}
+
+// Two instances pressing Update file at the same moment: each writes files of its own,
+// so whatever either reads meanwhile, and both files at the end, are one instance's
+// whole bytes.
+TEST_F(SnapshotFiles, TwoInstancesUpdatingAtOnceLeaveBothFilesWhole) {
+    // Each instance's scan: some thousands of entries, so that a file takes many writes.
+    auto scan = [](const char *folder) {
+        Pairs pairs;
+        for (int i = 0; i < 3000; ++i)
+            pairs.emplace_back(
+                std::string("C:\\Windows\\") + folder + "\\f" + std::to_string(i) + ".dll",
+                "98/05/20 10:12:00");
+        pairs.emplace_back("*", "*");
+        pairs.emplace_back("*", "*");
+        return pairs;
+    };
+    auto bytes = [](const char *date, const Pairs &pairs) {
+        std::string out = std::string(date) + "\r\n 1:00:00\r\n";
+        for (const auto &[name, stamp] : pairs) out += name + "\r\n " + stamp + "\r\n";
+        return out;
+    };
+    const Pairs scanA = scan("A");
+    const Pairs scanB = scan("B");
+    const std::string nowA = bytes("98/06/01", scanA), prevA = bytes("98/05/01", scanA);
+    const std::string nowB = bytes("98/06/02", scanB), prevB = bytes("98/05/02", scanB);
+    TempDrives::WriteBytes(txt, nowA);
+    TempDrives::WriteBytes(bak, prevA);
+
+    std::vector<pid_t> instances;
+    for (const Pairs *pairs : {&scanA, &scanB}) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool a = pairs == &scanA;
+            SetNow(a ? "98/06/01" : "98/06/02", "1:00:00", *pairs);
+            SetPrev(a ? "98/05/01" : "98/05/02", "1:00:00", *pairs);
+            int failed = 0;
+            for (int i = 0; i < 20; ++i) {
+                try {
+                    WriteSnapshots();
+                } catch (...) {
+                    ++failed;
+                }
+            }
+            ::_exit(failed);
+        }
+        instances.push_back(pid);
+    }
+    int torn = 0;
+    auto whole = [&] {
+        std::string now = TempDrives::ReadBytes(txt);
+        std::string prev = TempDrives::ReadBytes(bak);
+        if (now != nowA && now != nowB) ++torn;
+        if (prev != prevA && prev != prevB) ++torn;
+    };
+    for (pid_t pid : instances) {
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) whole();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an update failed";
+    }
+    whole();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(DataFolder(), (std::vector<std::string>{"czenkai.bak", "czenkai.txt"}));
 }
 
 TEST_F(SnapshotFiles, CopyNowToPrevTakesBothSectionsWithTheirEndMarks) {
