@@ -91,13 +91,16 @@ private:
     Crt::FILE *stream_ = nullptr;
 };
 
+// Bounds of what a snapshot file may hold, far above any Windows folder (a full one
+// holds some tens of thousands of entries, each line a few hundred bytes at most): a
+// file beyond them is no snapshot, and is refused before it can fill the memory.
+constexpr std::size_t LongestLine = 65536;     // bytes of one line
+constexpr std::size_t MostPairs = 1000000;     // entries, both end marks included
+constexpr std::size_t MostBytes = 256u << 20;  // bytes of all lines
+struct NotInForm {};
+
 // Reads one line whole, however long, through the run-time's 100-byte line reads.
 // False at the end of the file.
-// No line of the written form comes near this length (a full path is a few hundred
-// bytes); a longer one, or a file with no line ends at all, is not a snapshot.
-constexpr std::size_t LongestLine = 65536;
-struct LineTooLong {};
-
 bool ReadLine(Crt::FILE *stream, std::string &line) {
     line.clear();
     char buffer[100];
@@ -113,13 +116,85 @@ bool ReadLine(Crt::FILE *stream, std::string &line) {
         while (buffer[length] != '\0') --length;
         line.append(buffer, length);
         if (length > 0 && buffer[length - 1] == '\n') return true;
-        if (line.size() > LongestLine) throw LineTooLong();
+        if (line.size() > LongestLine) throw NotInForm();
     }
 }
 
 // A NUL inside a text is no part of the written form, and would cut the text short
 // when it is written again.
 bool HasNul(const AnsiString &text) { return text.Bytes().find('\0') != std::string::npos; }
+
+// The lines of one snapshot file, up to its System end mark.
+struct Snapshot {
+    AnsiString date;
+    AnsiString time;
+    std::vector<AnsiString> names;
+    std::vector<AnsiString> stamps;
+};
+
+// Reads the lines of the open SnapFile, up to the stamp line of the System end mark;
+// whatever follows is never read. NotInForm where the lines are not in the written form.
+Snapshot ReadLines() {
+    Snapshot snapshot;
+    std::string line;
+    std::size_t bytes = 0;
+    auto next = [&]() {
+        if (!ReadLine(SnapFile, line)) throw NotInForm();
+        bytes += line.size();
+        if (bytes > MostBytes) throw NotInForm();
+        AnsiString text = Trim(AnsiString::FromBytes(line));
+        if (HasNul(text)) throw NotInForm();
+        return text;
+    };
+    snapshot.date = next();
+    snapshot.time = next();
+    int marks = 0;
+    while (marks < 2) {
+        if (snapshot.names.size() == MostPairs) throw NotInForm();
+        AnsiString name = next();
+        AnsiString stamp = next();
+        if (name == EndMark) ++marks;
+        snapshot.names.push_back(std::move(name));
+        snapshot.stamps.push_back(std::move(stamp));
+    }
+    return snapshot;
+}
+
+// Loads the snapshot file `path` into the previous lists; they change only when the
+// whole file is in the written form.
+void LoadSnapshot(const AnsiString &path) {
+    ListIndex = 0;
+    // Opened for reading alone, where the system's run-time was asked for "r+t": that
+    // open fails on a read-only file, and a user who protects the snapshot must still
+    // be able to compare with it.
+    SnapFile = Crt::fopen(path.c_str(), "rt");
+    if (SnapFile == nullptr) throw EFOpenError(Format(Consts::SFOpenError, {path}));
+    Snapshot snapshot;
+    bool whole = true;
+    try {
+        snapshot = ReadLines();
+    } catch (const NotInForm &) {
+        whole = false;
+    } catch (...) {
+        Crt::fclose(SnapFile);
+        SnapFile = nullptr;
+        throw;
+    }
+    Crt::fclose(SnapFile);
+    SnapFile = nullptr;
+    if (!whole) throw EReadError(Format(SBadSnapshot, {path}));
+
+    PrevDate = snapshot.date;
+    PrevTime = snapshot.time;
+    int count = static_cast<int>(snapshot.names.size());
+    MakeRoom(PrevNames, PrevStamps, count - 1);
+    for (ListIndex = 0; ListIndex < count; ++ListIndex) {
+        PrevNames[ListIndex] = std::move(snapshot.names[static_cast<std::size_t>(ListIndex)]);
+        PrevStamps[ListIndex] = std::move(snapshot.stamps[static_cast<std::size_t>(ListIndex)]);
+    }
+    PrevCount = count;
+    ListIndex = 0;
+}
 
 }  // namespace
 
@@ -139,62 +214,7 @@ void WriteSnapshots() {
     ListIndex = 0;
 }
 
-void ReadSnapshot() {
-    ListIndex = 0;
-    AnsiString path = DataPath("czenkai.txt");
-    SnapFile = Crt::fopen(path.c_str(), "r+t");
-    if (SnapFile == nullptr) throw EFOpenError(Format(Consts::SFOpenError, {path}));
-
-    AnsiString date;
-    AnsiString time;
-    std::vector<AnsiString> names;
-    std::vector<AnsiString> stamps;
-    bool whole = false;
-    try {
-        std::string line;
-        bool haveDate = ReadLine(SnapFile, line);
-        date = Trim(AnsiString::FromBytes(line));
-        bool haveTime = haveDate && ReadLine(SnapFile, line);
-        time = Trim(AnsiString::FromBytes(line));
-        int marks = 0;
-        bool clean = !HasNul(date) && !HasNul(time);
-        bool paired = true;
-        while (haveTime && paired && ReadLine(SnapFile, line)) {
-            if (marks == 2) {
-                clean = false;  // something after the System end mark
-                break;
-            }
-            AnsiString name = Trim(AnsiString::FromBytes(line));
-            paired = ReadLine(SnapFile, line);
-            AnsiString stamp = Trim(AnsiString::FromBytes(line));
-            clean = clean && !HasNul(name) && !HasNul(stamp);
-            names.push_back(name);
-            stamps.push_back(stamp);
-            if (name == EndMark) ++marks;
-        }
-        whole = haveTime && paired && clean && marks == 2;
-    } catch (const LineTooLong &) {
-        whole = false;
-    } catch (...) {
-        Crt::fclose(SnapFile);
-        SnapFile = nullptr;
-        throw;
-    }
-    Crt::fclose(SnapFile);
-    SnapFile = nullptr;
-    if (!whole) throw EReadError(Format(SBadSnapshot, {path}));
-
-    PrevDate = date;
-    PrevTime = time;
-    int count = static_cast<int>(names.size());
-    MakeRoom(PrevNames, PrevStamps, count - 1);
-    for (ListIndex = 0; ListIndex < count; ++ListIndex) {
-        PrevNames[ListIndex] = std::move(names[static_cast<std::size_t>(ListIndex)]);
-        PrevStamps[ListIndex] = std::move(stamps[static_cast<std::size_t>(ListIndex)]);
-    }
-    PrevCount = count;
-    ListIndex = 0;
-}
+void ReadSnapshot() { LoadSnapshot(DataPath("czenkai.txt")); }
 
 void CopyNowToPrev() {
     PrevDate = NowDate;

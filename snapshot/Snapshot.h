@@ -4,7 +4,9 @@
 
 // The current scan to the snapshot file, then the previous snapshot to the backup file.
 void WriteSnapshots();
-// The snapshot file into PrevDate, PrevTime, PrevNames and PrevStamps.
+// The snapshot file into PrevDate, PrevTime, PrevNames and PrevStamps. A file that cannot
+// be opened, is not a file on the disk, cannot be read or is not in the written form is
+// refused (EFOpenError, EReadError) and the previous snapshot stays as it was.
 void ReadSnapshot();
 // The previous snapshot becomes the current scan.
 void CopyNowToPrev();

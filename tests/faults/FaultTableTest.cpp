@@ -276,6 +276,9 @@ const FaultCase Cases[] = {
      [](FaultTableTest &t) { t.SnapshotReplacedBy("/proc/self/mem"); }, false, ReadError.c_str()},
     {"StartSnapshotFileAFolder", true, When::Start,
      [](FaultTableTest &t) { t.AFolderFor("czenkai.txt"); }, false, CannotOpenSnapshot.c_str()},
+    // Start only reads: a read-only snapshot file loads.
+    {"StartSnapshotFileReadOnly", true, When::Start,
+     [](FaultTableTest &t) { ::chmod((t.kavru + "/czenkai.txt").c_str(), 0444); }, false, nullptr},
 };
 
 TEST_P(FaultTableTest, TheFailureIsShownAndTheDataFolderStaysAsItWas) {
@@ -299,9 +302,10 @@ TEST_P(FaultTableTest, TheFailureIsShownAndTheDataFolderStaysAsItWas) {
         if (row.when == When::Start) breakNow();
         Form1->K1->Click();
         if (row.when == When::Start) {
-            // Nothing of Start's is shown: no start line, no Compare button.
-            EXPECT_EQ(Form1->Memo1->Lines->Count(), 0);
-            EXPECT_FALSE(Form1->Button2->Visible);
+            // A refused Start shows nothing of its own: no start line, no Compare button.
+            bool refused = row.message != nullptr;
+            EXPECT_EQ(Form1->Memo1->Lines->Count(), refused ? 0 : 2);
+            EXPECT_EQ(Form1->Button2->Visible, !refused);
         }
         if (row.when == When::UpdateFile) {
             breakNow();

@@ -171,6 +171,13 @@ TEST_F(SnapshotFiles, ReadLoadsEveryPairAtItsIndex) {
          {{"*", "*"}, {"*", "*"}}},
         {"last line without its line end", OlderBytes.substr(0, OlderBytes.size() - 2), "97/05/03",
          "9:02:44", OlderScan},
+        // The reader stops at the System end mark: what follows is never read.
+        {"blank line after the System end mark", OlderBytes + "\r\n", "97/05/03", "9:02:44",
+         OlderScan},
+        {"entry after the System end mark", OlderBytes + "C:\\Windows\\b.dll\r\n 1\r\n", "97/05/03",
+         "9:02:44", OlderScan},
+        {"anything after the System end mark", OlderBytes + "\0\x81" + std::string(70000, 'x'),
+         "97/05/03", "9:02:44", OlderScan},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -305,8 +312,6 @@ TEST_F(SnapshotFiles, DamagedFilesAreRefusedAndChangeNothing) {
         {"Windows section alone", head + "C:\\Windows\\a.dll\r\n 98/05/20 10:12:00\r\n*\r\n *\r\n"},
         {"no end marks", head + "C:\\Windows\\a.dll\r\n 98/05/20 10:12:00\r\n"},
         {"name without its stamp", ExampleBytes.substr(0, ExampleBytes.size() - 4)},
-        {"entry after the System end mark", ExampleBytes + "C:\\Windows\\b.dll\r\n 1\r\n"},
-        {"blank line after the System end mark", ExampleBytes + "\r\n"},
         {"NUL inside a name", head + "C:\\Win\0dows\\a.dll\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"s},
         {"a line longer than any path",
          head + std::string(70000, 'a') + "\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"},
@@ -333,6 +338,55 @@ TEST_F(SnapshotFiles, DamagedFilesAreRefusedAndChangeNothing) {
                                   {"C:\\Windows\\Tail.dll", "90/01/01 1:00:00"}}));
         EXPECT_EQ(PrevCount, 3);
         EXPECT_EQ(ListIndex, 0);
+        EXPECT_EQ(SnapFile, nullptr);
+    }
+}
+
+// Beyond any Windows folder: more entries, or more bytes, than the bounds let through
+// are refused before the memory fills; up to the bounds a file loads.
+TEST_F(SnapshotFiles, FilesBeyondAnyWindowsFolderAreRefused) {
+    const std::string head = "98/06/01\r\n 21:04:37\r\n";
+    // `pairs` entries in all, both end marks included, each line `width` bytes.
+    auto file = [&](std::size_t pairs, std::size_t width) {
+        std::string name = "C:\\" + std::string(width - 3, 'n') + "\n";
+        std::string stamp = " " + std::string(width - 1, 's') + "\n";
+        std::string bytes = head;
+        bytes.reserve(head.size() + pairs * (name.size() + stamp.size()));
+        for (std::size_t i = 2; i < pairs; ++i) bytes += name + stamp;
+        return bytes + "*\n *\n*\n *\n";
+    };
+    struct Case {
+        const char *what;
+        std::size_t pairs;
+        std::size_t width;
+        bool loads;
+    } cases[] = {
+        {"a million entries", 1000000, 4, true},
+        {"one entry more", 1000001, 4, false},
+        // 2 x 2100 lines of 64000 bytes, some 269 MB: more than 256 MiB.
+        {"more bytes than 256 MiB", 2100, 64000, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ResetRunState();
+        DriveText = "C:";
+        SetPrev("97/05/03", "9:02:44", OlderScan);
+        TempDrives::WriteBytes(txt, file(k.pairs, k.width));
+        if (k.loads) {
+            ReadSnapshot();
+            EXPECT_EQ(PrevCount, static_cast<int>(k.pairs));
+            EXPECT_EQ(Slots(PrevNames, PrevStamps, static_cast<int>(k.pairs) - 2, 2),
+                      (Pairs{{"*", "*"}, {"*", "*"}}));
+            continue;
+        }
+        try {
+            ReadSnapshot();
+            ADD_FAILURE() << "loaded";
+        } catch (const EReadError &e) {
+            EXPECT_EQ(e.Message.Bytes(), BadFormMessage);
+        }
+        EXPECT_EQ(PrevCount, 3);
+        EXPECT_EQ(Prev(3), OlderScan);
         EXPECT_EQ(SnapFile, nullptr);
     }
 }
