@@ -3,10 +3,12 @@
 // over the old one only when both files went through, so a failing disk, a power cut
 // or a second instance never leaves a snapshot cut short, and nothing planted in the
 // data folder is ever written through. The reader takes a file only when it is in the
-// written form, so a damaged one cannot send a walk astray.
+// written form, so a damaged one cannot send a walk astray; Start then falls back on
+// the backup.
 #include "snapshot/Snapshot.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -23,6 +25,13 @@ const AnsiString EndMark = "*";
 
 // A snapshot file that the system did not write in its form.
 const AnsiString SBadSnapshot = u8"ﾌｧｲﾙ %s はｽﾅｯﾌﾟｼｮｯﾄの形式ではありません";
+// Start compares with the backup: why the snapshot file could not be used, then the
+// backup's path, date and time.
+const AnsiString SBackupUsed = u8"%s。\n代わりにﾊﾞｯｸｱｯﾌﾟ %s (%s %s) と比較します。";
+// Neither file could be used: why, for each, then what was kept, then the new snapshot.
+const AnsiString SNeitherUsable = u8"%s。\n%s。\n";
+const AnsiString SKept = u8"%s を %s として残しました。\n";
+const AnsiString SNewSnapshot = u8"今回の状態を新しいｽﾅｯﾌﾟｼｮｯﾄにしました。";
 
 AnsiString DataPath(const char *name) { return DriveText + "\\Kavru\\" + name; }
 
@@ -196,6 +205,22 @@ void LoadSnapshot(const AnsiString &path) {
     ListIndex = 0;
 }
 
+// Gives the data folder's entry `base` + `extension` (czenkai.txt) the first free name
+// of the form czenkai_1.txt, czenkai_2.txt, ..., so that it is kept, whatever it is, for
+// the user to look at. The path it now has; empty where there was no such entry.
+AnsiString KeepUnderNewName(const AnsiString &base, const AnsiString &extension) {
+    AnsiString path = DataPath((base + extension).c_str());
+    for (int n = 1; n < 1000; ++n) {
+        AnsiString kept = DataPath((base + "_" + std::to_string(n).c_str() + extension).c_str());
+        if (Crt::rename(path.c_str(), kept.c_str()) == 0) return kept;
+        // Not there (any more): nothing to keep.
+        if (errno == ENOENT) return AnsiString();
+        // A name that is taken gives EACCES, as does a folder where nothing can be made.
+        if (errno != EACCES) break;
+    }
+    throw EFCreateError(Format(Consts::SFCreateError, {path}));
+}
+
 }  // namespace
 
 void WriteSnapshots() {
@@ -215,6 +240,34 @@ void WriteSnapshots() {
 }
 
 void ReadSnapshot() { LoadSnapshot(DataPath("czenkai.txt")); }
+
+AnsiString ReadSnapshotOrBackup() {
+    AnsiString snapshotRefusal;
+    try {
+        ReadSnapshot();
+        return AnsiString();
+    } catch (const EStreamError &e) {
+        snapshotRefusal = e.Message;
+    }
+    AnsiString backupPath = DataPath("czenkai.bak");
+    try {
+        LoadSnapshot(backupPath);
+        return Format(SBackupUsed, {snapshotRefusal, backupPath, PrevDate, PrevTime});
+    } catch (const EStreamError &e) {
+        // Neither can be used: both are kept as they are, under names of their own, and
+        // this scan becomes the snapshot, as at a first start.
+        AnsiString notice = Format(SNeitherUsable, {snapshotRefusal, e.Message});
+        AnsiString keptSnapshot = KeepUnderNewName("czenkai", ".txt");
+        AnsiString keptBackup = KeepUnderNewName("czenkai", ".bak");
+        if (!keptSnapshot.IsEmpty())
+            notice += Format(SKept, {DataPath("czenkai.txt"), keptSnapshot});
+        if (!keptBackup.IsEmpty()) notice += Format(SKept, {backupPath, keptBackup});
+        CopyNowToPrev();
+        WriteSnapshots();
+        ListIndex = 0;
+        return notice + SNewSnapshot;
+    }
+}
 
 void CopyNowToPrev() {
     PrevDate = NowDate;

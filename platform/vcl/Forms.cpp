@@ -228,6 +228,10 @@ void TApplication::Terminate() {
     WidgetSet().Terminate();
 }
 
+int TApplication::MessageBox(const AnsiString &Text, const AnsiString &Caption, int Flags) {
+    return WidgetSet().MessageBox(Text, Caption, Flags);
+}
+
 void TApplication::ShowException(Exception *E) {
     WidgetSet().MessageBox(E->Message + ".", Title, MB_ICONSTOP | MB_OK);
 }

@@ -198,6 +198,9 @@ public:
     AnsiString ProgramName() const { return programName_; }
     void SetProgramName(const AnsiString &name) { programName_ = name; }
 
+    // A modal message box with `Text`, `Caption` and the buttons and icon of `Flags`
+    // (MB_OK, MB_ICONWARNING, ...); the button chosen (IDOK).
+    int MessageBox(const AnsiString &Text, const AnsiString &Caption, int Flags);
     // A message box with the stop icon and an OK button: the exception's message
     // followed by ".", with Title as its caption.
     void ShowException(Exception *E);

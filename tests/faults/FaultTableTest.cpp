@@ -3,9 +3,10 @@
 // Update file and at Compare; each step of writing a file (made, written, flushed to the
 // disk, put in place) failing for each file written; a read-only snapshot file, backup
 // or log file; a folder where the backup belongs at Update file; the snapshot file
-// removed, unreadable or a folder between start-up and Start. Each ends with the
-// platform's message box (or, where nothing needs writing, none), and leaves every entry
-// of the data folder as it was. A last test holds the order of the steps.
+// removed, unreadable or a folder between start-up and Start, where Start compares with
+// the backup instead. Each ends with the platform's message box, Start's own box, or
+// (where nothing needs writing, or the file is in place) none, and leaves every entry of
+// the data folder as it was. A last test holds the order of the steps.
 //
 // Tests run as root, whom permissions do not stop. What fails here fails for root too:
 // a regular file where the data folder belongs, a data folder moved away, the file
@@ -50,8 +51,8 @@ const std::string Snapshot =
     "*\r\n *\r\n";
 const std::string Backup = "97/04/30\r\n 8:00:00\r\n*\r\n *\r\n*\r\n *\r\n";
 
-// The messages, each with the "." of the exception box: "ﾌｧｲﾙ %s を作成できません",
-// "ﾌｧｲﾙ %s を開けません", "ｽﾄﾘｰﾑへの書き込みｴﾗｰ" and "ｽﾄﾘｰﾑの読み込みｴﾗｰ".
+// The messages, each with the "." of the exception box: "ﾌｧｲﾙ %s を作成できません" and
+// "ｽﾄﾘｰﾑへの書き込みｴﾗｰ".
 const std::string CannotCreateSnapshot =
     "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt "
     "\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1.";
@@ -61,12 +62,21 @@ const std::string CannotCreateBackup =
 const std::string CannotCreateLog =
     "\xCC\xA7\xB2\xD9 C:\\Kavru\\Z97050390503.log "
     "\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1.";
-const std::string CannotOpenSnapshot =
-    "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1.";
 const std::string WriteError =
     "\xBD\xC4\xD8\xB0\xD1\x82\xD6\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\xB4\xD7\xB0.";
-const std::string ReadError =
-    "\xBD\xC4\xD8\xB0\xD1\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\xB4\xD7\xB0.";
+// Start's box where the snapshot file cannot be used: why ("ﾌｧｲﾙ %s を開けません。" or
+// "ｽﾄﾘｰﾑの読み込みｴﾗｰ。"), a line end, then "代わりにﾊﾞｯｸｱｯﾌﾟ C:\Kavru\czenkai.bak
+// (97/04/30 8:00:00) と比較します。".
+const std::string ComparedWithBackup =
+    "\n\x91\xE3\x82\xED\x82\xE8\x82\xC9\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF C:\\Kavru\\czenkai.bak "
+    "(97/04/30 8:00:00) \x82\xC6\x94\xE4\x8Ar\x82\xB5\x82\xDC\x82\xB7\x81\x42";
+const std::string BackupForUnopened =
+    "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1"
+    "\x81\x42" +
+    ComparedWithBackup;
+const std::string BackupForUnread =
+    "\xBD\xC4\xD8\xB0\xD1\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\xB4\xD7\xB0\x81\x42" +
+    ComparedWithBackup;
 
 // The report's closing line: 57 spaces, then "以上".
 const std::string ClosingLine = std::string(57, ' ') + "\x88\xC8\x8F\xE3";
@@ -84,6 +94,9 @@ struct FaultCase {
     Fault fault;
     bool readOnly;        // the fault sets the immutable flag
     const char *message;  // the box shown, or none
+    // The box's icon: the stop of the platform's message box, or the warning of
+    // Start's own, after which Start goes on as usual.
+    int flags = MB_ICONSTOP | MB_OK;
 };
 
 // A case prints as its name (in test listings and failures), not as its bytes.
@@ -266,16 +279,19 @@ const FaultCase Cases[] = {
     {"CompareLogFileReadOnly", true, When::Compare,
      [](FaultTableTest &t) { t.ReadOnly("Z97050390503.log"); }, false, CannotCreateLog.c_str()},
 
-    // Start: the snapshot file changed after start-up.
+    // Start: the snapshot file changed after start-up; the backup takes its place.
     {"StartSnapshotFileRemoved", true, When::Start,
-     [](FaultTableTest &t) { t.SnapshotReplacedBy(""); }, false, CannotOpenSnapshot.c_str()},
+     [](FaultTableTest &t) { t.SnapshotReplacedBy(""); }, false, BackupForUnopened.c_str(),
+     MB_ICONWARNING | MB_OK},
     {"StartSnapshotFileADanglingLink", true, When::Start,
      [](FaultTableTest &t) { t.SnapshotReplacedBy(t.kavru + "/gone.txt"); }, false,
-     CannotOpenSnapshot.c_str()},
+     BackupForUnopened.c_str(), MB_ICONWARNING | MB_OK},
     {"StartSnapshotFileUnreadable", true, When::Start,
-     [](FaultTableTest &t) { t.SnapshotReplacedBy("/proc/self/mem"); }, false, ReadError.c_str()},
+     [](FaultTableTest &t) { t.SnapshotReplacedBy("/proc/self/mem"); }, false,
+     BackupForUnread.c_str(), MB_ICONWARNING | MB_OK},
     {"StartSnapshotFileAFolder", true, When::Start,
-     [](FaultTableTest &t) { t.AFolderFor("czenkai.txt"); }, false, CannotOpenSnapshot.c_str()},
+     [](FaultTableTest &t) { t.AFolderFor("czenkai.txt"); }, false, BackupForUnopened.c_str(),
+     MB_ICONWARNING | MB_OK},
     // Start only reads: a read-only snapshot file loads.
     {"StartSnapshotFileReadOnly", true, When::Start,
      [](FaultTableTest &t) { ::chmod((t.kavru + "/czenkai.txt").c_str(), 0444); }, false, nullptr},
@@ -302,10 +318,9 @@ TEST_P(FaultTableTest, TheFailureIsShownAndTheDataFolderStaysAsItWas) {
         if (row.when == When::Start) breakNow();
         Form1->K1->Click();
         if (row.when == When::Start) {
-            // A refused Start shows nothing of its own: no start line, no Compare button.
-            bool refused = row.message != nullptr;
-            EXPECT_EQ(Form1->Memo1->Lines->Count(), refused ? 0 : 2);
-            EXPECT_EQ(Form1->Button2->Visible, !refused);
+            // Start goes on as usual, with the lines that name the snapshot it loaded.
+            EXPECT_EQ(Form1->Memo1->Lines->Count(), 2);
+            EXPECT_TRUE(Form1->Button2->Visible);
         }
         if (row.when == When::UpdateFile) {
             breakNow();
@@ -336,7 +351,7 @@ TEST_P(FaultTableTest, TheFailureIsShownAndTheDataFolderStaysAsItWas) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Text.Bytes(), row.message);
         EXPECT_EQ(boxes[0].Caption.Bytes(), "quindral");
-        EXPECT_EQ(boxes[0].Flags, MB_ICONSTOP | MB_OK);
+        EXPECT_EQ(boxes[0].Flags, row.flags);
     }
     EXPECT_EQ(DataEntries(), before);
 }

@@ -1,6 +1,6 @@
 // The snapshot file and its backup: the written bytes, the loading of the previous
-// lists, files, folders and disks that fail without losing a snapshot, and two
-// instances at once.
+// lists, files, folders and disks that fail without losing a snapshot, two instances at
+// once, and Start's way forward past a snapshot file it cannot use.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -605,6 +606,137 @@ TEST_F(SnapshotFiles, TwoInstancesUpdatingAtOnceLeaveBothFilesWhole) {
     whole();
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(DataFolder(), (std::vector<std::string>{"czenkai.bak", "czenkai.txt"}));
+}
+
+// Start's load: the backup where the snapshot file cannot be used, and a new snapshot
+// where neither can, with the unusable files kept. What the user is told, byte for byte.
+TEST_F(SnapshotFiles, StartFallsBackOnTheBackupThenOnANewSnapshot) {
+    const std::string backupBytes =
+        "97/04/30\r\n 8:00:00\r\n*\r\n *\r\n"
+        "C:\\Windows\\System\\Kernel32.dll\r\n 96/08/24 11:11:00\r\n"
+        "*\r\n *\r\n";
+    const Pairs backupScan = {
+        {"*", "*"}, {"C:\\Windows\\System\\Kernel32.dll", "96/08/24 11:11:00"}, {"*", "*"}};
+    const std::string damaged = "98/06/01\r\n 21:04:37\r\nC:\\Windows\\a.dll\r\n";
+    // "ﾌｧｲﾙ C:\Kavru\czenkai.txt はｽﾅｯﾌﾟｼｮｯﾄの形式ではありません。", a line end.
+    const std::string txtNotInForm =
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xCD\xBD\xC5\xAF\xCC\xDF\xBC\xAE\xAF\xC4\x82"
+        "\xCC\x8C`\x8E\xAE\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42\x0A";
+    // "ﾌｧｲﾙ C:\Kavru\czenkai.txt を開けません。", a line end.
+    const std::string txtNotOpened =
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1"
+        "\x81\x42\x0A";
+    // "代わりにﾊﾞｯｸｱｯﾌﾟ C:\Kavru\czenkai.bak (97/04/30 8:00:00) と比較します。"
+    const std::string backupUsed =
+        "\x91\xE3\x82\xED\x82\xE8\x82\xC9\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF C:\\Kavru\\czenkai.bak "
+        "(97/04/30 8:00:00) \x82\xC6\x94\xE4\x8Ar\x82\xB5\x82\xDC\x82\xB7\x81\x42";
+    // "ﾌｧｲﾙ C:\Kavru\czenkai.bak はｽﾅｯﾌﾟｼｮｯﾄの形式ではありません。", a line end.
+    const std::string bakNotInForm =
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.bak \x82\xCD\xBD\xC5\xAF\xCC\xDF\xBC\xAE\xAF\xC4\x82"
+        "\xCC\x8C`\x8E\xAE\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42\x0A";
+    // "ﾌｧｲﾙ C:\Kavru\czenkai.bak を開けません。", a line end.
+    const std::string bakNotOpened =
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.bak \x82\xF0\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1"
+        "\x81\x42\x0A";
+    // "C:\Kavru\czenkai.txt を C:\Kavru\czenkai_<n>.txt として残しました。", a line end.
+    auto kept = [](const char *from, const char *to) {
+        return std::string("C:\\Kavru\\") + from + " \x82\xF0 C:\\Kavru\\" + to +
+               " \x82\xC6\x82\xB5\x82\xC4\x8E\x63\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42\x0A";
+    };
+    // "今回の状態を新しいｽﾅｯﾌﾟｼｮｯﾄにしました。"
+    const std::string newSnapshot =
+        "\x8D\xA1\x89\xF1\x82\xCC\x8F\xF3\x91\xD4\x82\xF0\x90V\x82\xB5\x82\xA2\xBD\xC5\xAF\xCC\xDF"
+        "\xBC\xAE\xAF\xC4\x82\xC9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42";
+
+    using Folder = std::map<std::string, std::string>;  // name: bytes, or "FIFO"
+    struct Case {
+        const char *what;
+        Folder before;
+        std::string notice;
+        const char *date;  // the snapshot loaded
+        Pairs pairs;
+        Folder after;
+    } cases[] = {
+        {"snapshot file sound",
+         {{"czenkai.txt", OlderBytes}, {"czenkai.bak", backupBytes}},
+         "",
+         "97/05/03",
+         OlderScan,
+         {{"czenkai.txt", OlderBytes}, {"czenkai.bak", backupBytes}}},
+        {"snapshot file damaged",
+         {{"czenkai.txt", damaged}, {"czenkai.bak", backupBytes}},
+         txtNotInForm + backupUsed,
+         "97/04/30",
+         backupScan,
+         {{"czenkai.txt", damaged}, {"czenkai.bak", backupBytes}}},
+        {"snapshot file a FIFO",
+         {{"czenkai.txt", "FIFO"}, {"czenkai.bak", backupBytes}},
+         txtNotOpened + backupUsed,
+         "97/04/30",
+         backupScan,
+         {{"czenkai.txt", "FIFO"}, {"czenkai.bak", backupBytes}}},
+        {"snapshot file gone",
+         {{"czenkai.bak", backupBytes}},
+         txtNotOpened + backupUsed,
+         "97/04/30",
+         backupScan,
+         {{"czenkai.bak", backupBytes}}},
+        {"both damaged",
+         {{"czenkai.txt", damaged}, {"czenkai.bak", "98/06/01\r\n"}},
+         txtNotInForm + bakNotInForm + kept("czenkai.txt", "czenkai_1.txt") +
+             kept("czenkai.bak", "czenkai_1.bak") + newSnapshot,
+         "98/06/01",
+         ExampleScan,
+         {{"czenkai.txt", ExampleBytes},
+          {"czenkai.bak", ExampleBytes},
+          {"czenkai_1.txt", damaged},
+          {"czenkai_1.bak", "98/06/01\r\n"}}},
+        {"damaged, no backup, a name of an earlier one taken",
+         {{"czenkai.txt", "FIFO"}, {"CZENKAI_1.TXT", "kept before"}},
+         txtNotOpened + bakNotOpened + kept("czenkai.txt", "czenkai_2.txt") + newSnapshot,
+         "98/06/01",
+         ExampleScan,
+         {{"czenkai.txt", ExampleBytes},
+          {"czenkai.bak", ExampleBytes},
+          {"CZENKAI_1.TXT", "kept before"},
+          {"czenkai_2.txt", "FIFO"}}},
+        {"neither there",
+         {},
+         txtNotOpened + bakNotOpened + newSnapshot,
+         "98/06/01",
+         ExampleScan,
+         {{"czenkai.txt", ExampleBytes}, {"czenkai.bak", ExampleBytes}}},
+    };
+    auto contents = [&] {
+        Folder folder;
+        for (const auto &e : std::filesystem::directory_iterator(kavru)) {
+            std::string name = e.path().filename().string();
+            folder[name] = e.is_fifo() ? "FIFO" : TempDrives::ReadBytes(e.path().string());
+        }
+        return folder;
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ResetRunState();
+        DriveText = "C:";
+        std::filesystem::remove_all(kavru);
+        TempDrives::MakeFolder(kavru);
+        for (const auto &[name, content] : k.before) {
+            if (content == "FIFO")
+                ASSERT_EQ(::mkfifo((kavru + "/" + name).c_str(), 0666), 0);
+            else
+                TempDrives::WriteBytes(kavru + "/" + name, content);
+        }
+        SetNow("98/06/01", "21:04:37", ExampleScan);
+
+        EXPECT_EQ(ReadSnapshotOrBackup().Bytes(), k.notice);
+        EXPECT_EQ(PrevDate.Bytes(), k.date);
+        EXPECT_EQ(Prev(static_cast<int>(k.pairs.size())), k.pairs);
+        EXPECT_EQ(PrevCount, static_cast<int>(k.pairs.size()));
+        EXPECT_EQ(ListIndex, 0);
+        EXPECT_EQ(SnapFile, nullptr);
+        EXPECT_EQ(contents(), k.after);
+    }
 }
 
 TEST_F(SnapshotFiles, CopyNowToPrevTakesBothSectionsWithTheirEndMarks) {
