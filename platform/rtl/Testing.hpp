@@ -1,6 +1,7 @@
 // Hooks through which tests fix what the platform otherwise takes from its host: the
-// clock, the system's default locale, and the outcome of each step of writing a file.
-// Only tests set them; the run-time and its host consult them.
+// clock, the system's default locale, the time of a folder's "." and "..", and the
+// outcome of each step of writing a file. Only tests set them; the run-time and its host
+// consult them.
 #pragma once
 
 #include <functional>
@@ -48,6 +49,12 @@ void InstallLocale(const LocaleValues &values);
 
 // The system announces a change of its settings: the forms are read from the locale again.
 void AnnounceSettingsChange();
+
+// Whether the file search gives "." and ".." the listed folder's birth time where the file
+// system keeps one (true, at start) or its last-write time, as on a file system that keeps
+// none. Returns the setting before. A birth time cannot be set: tests that fix a folder's
+// time through its last-write time turn it off.
+bool UseBirthTimes(bool use);
 
 // The steps in which the host writes a stream's bytes and puts a replacement in place
 // (Stdio.hpp), in the order it takes them for one replacement.
