@@ -9,7 +9,7 @@
 // Start and Compare through the toolkit (the menu item's action, the button's click), and
 // takes the time from the first until the window has painted what the second did and the
 // X server has it. The headless figure is the same two clicks on the headless widget set.
-// Each figure is the median of N runs (default 5), the two kinds taking turns so that a
+// Each figure is the median of N runs (default 9), the two kinds taking turns so that a
 // busy moment of the machine falls on both alike; one round first warms the caches.
 //
 // Then, at 20000 entries all added, the rest of the road in the window: Compare's handler,
@@ -245,7 +245,7 @@ struct Size {
 }  // namespace
 
 int main(int argc, char **argv) {
-    int runs = 5;
+    int runs = 9;
     std::string sizes = "4998,20000";
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--runs=", 7) == 0) {
@@ -298,8 +298,11 @@ int main(int argc, char **argv) {
                 RemoveLogFiles(drive.DataFolder());
                 Times tw = RunWindow(atRoad);
                 RemoveLogFiles(drive.DataFolder());
-                std::fprintf(stderr, "%s/%s round %d: headless %.1f ms, window %.1f ms\n",
-                             ChangeName(change), size.name, round, th.Total(), tw.Total());
+                std::fprintf(stderr,
+                             "%s/%s round %d: headless %.1f ms (Start %.1f), window %.1f ms "
+                             "(Start %.1f, Compare's handler %.1f, repaint %.1f)\n",
+                             ChangeName(change), size.name, round, th.Total(), th.start, tw.Total(),
+                             tw.start, tw.handler, tw.repaint);
                 if (round == 0) continue;  // warming the caches
                 h.push_back(th.Total());
                 w.push_back(tw.Total());

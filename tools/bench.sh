@@ -11,7 +11,7 @@
 #     rest of a comparison's road at 20000 entries, all added.
 # Arguments go to quindral_bench (for example --benchmark_filter=scan).
 # QUINDRAL_BENCH_WINDOW_RUNS sets the number of starts of each kind (default 5) and
-# QUINDRAL_BENCH_COMPARE_RUNS the runs of each comparison (default 5);
+# QUINDRAL_BENCH_COMPARE_RUNS the runs of each comparison (default 9);
 # QUINDRAL_BENCH_SKIP=1 leaves out quindral_bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -130,4 +130,4 @@ row "quindral, first start" "$first_ms" "$first_kb"
 echo
 mkdir -m 700 "$tmp/runtime"
 XDG_RUNTIME_DIR=$tmp/runtime build-bench/bench/quindral_bench_compare_window \
-    --runs="${QUINDRAL_BENCH_COMPARE_RUNS:-5}"
+    --runs="${QUINDRAL_BENCH_COMPARE_RUNS:-9}"
