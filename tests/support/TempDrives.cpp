@@ -89,7 +89,7 @@ FixedLocale::~FixedLocale() {
     PlatformTesting::AnnounceSettingsChange();
 }
 
-TempDrives::TempDrives() {
+TempDrives::TempDrives() : birthTimes_(PlatformTesting::UseBirthTimes(false)) {
     const char *tmp = std::getenv("TMPDIR");
     std::string pattern =
         std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/quindral-XXXXXX";
@@ -111,6 +111,7 @@ TempDrives::~TempDrives() {
     SetOrUnset("WINEPREFIX", hadPrefix_, oldPrefix_);
     OpenUp(temp_);
     fs::remove_all(temp_, ec);
+    PlatformTesting::UseBirthTimes(birthTimes_);
 }
 
 std::string TempDrives::AddDrive(char letter) {
