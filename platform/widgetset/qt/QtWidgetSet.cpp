@@ -325,8 +325,7 @@ public:
         bytes_ = text.Bytes();
         edit_->setPlainText(QtText::EditText(bytes_));
     }
-    // Appended at the end as the edit control does, with the caret after it, scrolled
-    // into view.
+    // Appended at the end; the memo sets the selection (the caret after it) next.
     void AppendText(const AnsiString &tail) override {
         if (QtText::EndsCleanly(bytes_)) {
             bytes_ += tail.Bytes();
@@ -337,12 +336,12 @@ public:
             // The tail joins the last character: the whole text is shown anew.
             SetText(AnsiString::FromBytes(bytes_ + tail.Bytes()));
         }
-        MoveCaret(edit_->document()->characterCount() - 1, -1);
-        edit_->ensureCursorVisible();
     }
+    // Byte positions become character positions by a walk up to them; the end of the
+    // text, where the caret stands after an append, is the document's end without one.
     void SetSelection(int start, int length) override {
-        int from = QtText::CharPosition(bytes_, start);
-        int to = QtText::CharPosition(bytes_, length > 0 ? start + length : start);
+        int from = CharPosition(start);
+        int to = length > 0 ? CharPosition(start + length) : from;
         MoveCaret(to, from);
         edit_->ensureCursorVisible();
     }
@@ -363,6 +362,11 @@ public:
     }
 
 private:
+    int CharPosition(int bytePos) const {
+        if (bytePos >= 0 && static_cast<std::size_t>(bytePos) >= bytes_.size())
+            return edit_->document()->characterCount() - 1;
+        return QtText::CharPosition(bytes_, bytePos);
+    }
     // Selects from `anchor` to `position` (character positions); no anchor: the caret only.
     void MoveCaret(int position, int anchor) {
         QTextCursor cursor(edit_->document());
