@@ -4,16 +4,26 @@
 #     floor measured in the same run (find, cat, the bare walks), as ratios;
 #  2. the program from its start to its window shown on Xvfb, with its peak memory,
 #     against the toolkit alone showing a bare window, on a drive C of 4998 entries:
-#     a later start (a snapshot file exists) and a first start (it is made first).
+#     a later start (a snapshot file exists) and a first start (it is made first);
+#  3. quindral_bench_compare_window: Start and Compare through the real window on the
+#     same Xvfb (xcb, painting included) against the headless widget set, with no change,
+#     every entry rewritten and every entry added, at 4998 and 20000 entries; then the
+#     rest of a comparison's road at 20000 entries, all added;
+#  4. the Windows program's window under Wine on the same Xvfb (windows_window_figures
+#     below): its start against a bare Win32 window, and Start and Compare in it against
+#     the headless commands plus one WM_SETTEXT of their report.
 # Arguments go to quindral_bench (for example --benchmark_filter=scan).
-# QUINDRAL_BENCH_WINDOW_RUNS sets the number of starts of each kind (default 5);
-# QUINDRAL_BENCH_SKIP=1 leaves out quindral_bench and measures the starts alone.
+# QUINDRAL_BENCH_WINDOW_RUNS sets the number of starts of each kind (default 5) and
+# QUINDRAL_BENCH_COMPARE_RUNS the runs of each comparison (default 9);
+# QUINDRAL_BENCH_SKIP=1 leaves out quindral_bench, QUINDRAL_BENCH_WINDOWS=0 the Windows
+# program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUINDRAL_BENCH=ON \
     -DQUINDRAL_TESTS=OFF -DQUINDRAL_SANITIZE=OFF -DQUINDRAL_WERROR=OFF >/dev/null
-cmake --build build-bench --target quindral_bench quindral quindral_bench_window
+cmake --build build-bench --target quindral_bench quindral quindral_bench_window \
+    quindral_bench_compare_window
 
 [ "${QUINDRAL_BENCH_SKIP:-}" = 1 ] || build-bench/bench/quindral_bench "$@"
 
@@ -121,6 +131,10 @@ row "bare toolkit window (floor)" "$floor_ms" "$floor_kb"
 row "quindral, snapshot file exists" "$later_ms" "$later_kb"
 row "quindral, first start" "$first_ms" "$first_kb"
 
+echo
+mkdir -m 700 "$tmp/runtime"
+XDG_RUNTIME_DIR=$tmp/runtime build-bench/bench/quindral_bench_compare_window \
+    --runs="${QUINDRAL_BENCH_COMPARE_RUNS:-9}"
 # ---- The Windows program's window, under Wine on the same Xvfb --------------------------
 # Builds the Windows build's window benchmarks (build-windows, Release as
 # tools/build-windows.sh makes it) and measures, as ratios in one run, in a prefix of its
@@ -132,7 +146,7 @@ row "quindral, first start" "$first_ms" "$first_kb"
 #  - Start + Compare in the real window against the headless commands plus one
 #    WM_SETTEXT of their report into a bare edit control (bench/win32/WindowBench.cpp),
 #    no change and every entry added, at 4998 and 20000 entries, medians of
-#    QUINDRAL_BENCH_COMPARE_RUNS rounds (default 5).
+#    QUINDRAL_BENCH_COMPARE_RUNS rounds.
 # QUINDRAL_BENCH_WINDOWS=0 leaves this part out.
 windows_window_figures() {
     cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -219,12 +233,12 @@ PY
 
         echo
         echo "Windows program under Wine: Start + Compare in the window, median of" \
-            "${QUINDRAL_BENCH_COMPARE_RUNS:-5} rounds (ms)"
+            "${QUINDRAL_BENCH_COMPARE_RUNS:-9} rounds (ms)"
         "$WINE64" build-windows/bench/win32/quindral_bench_win32_window.exe \
-            "${QUINDRAL_BENCH_COMPARE_RUNS:-5}" 4998 2>"$tmp/rounds.log"
+            "${QUINDRAL_BENCH_COMPARE_RUNS:-9}" 4998 2>"$tmp/rounds.log"
         make_drive_a "$tmp/win20000" 8000 12000
         "$WINE64" build-windows/bench/win32/quindral_bench_win32_window.exe \
-            "${QUINDRAL_BENCH_COMPARE_RUNS:-5}" 20000 2>>"$tmp/rounds.log" | tail -n +2
+            "${QUINDRAL_BENCH_COMPARE_RUNS:-9}" 20000 2>>"$tmp/rounds.log" | tail -n +2
     )
 }
 [ "${QUINDRAL_BENCH_WINDOWS:-1}" = 0 ] || windows_window_figures

@@ -212,7 +212,7 @@ private:
             while (Peek() == '.' && i_ + 1 < s_.size() && IsIdentStart(s_[i_ + 1])) {
                 ++i_;
                 name += '.';
-            name += Ident("a name");
+                name += Ident("a name");
             }
             value.text = AnsiString::FromBytes(name);
         } else if (c == '[') {
