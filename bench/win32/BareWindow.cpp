@@ -1,6 +1,6 @@
 // The floor of the Windows program's start-up figure (tools/bench.sh): a bare Win32 window
 // of the main window's place, size and caption, shown and running its message loop.
-#include <windows.h>
+#include "platform/widgetset/win32/Win32Api.hpp"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     WNDCLASSW wc{};

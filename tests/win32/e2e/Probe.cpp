@@ -9,12 +9,13 @@
 // Exit code 1 where the window or the clipboard's text is not there.
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
 #include <vector>
+
+#include "platform/widgetset/win32/Win32Api.hpp"
 
 namespace {
 
