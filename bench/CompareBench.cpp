@@ -74,6 +74,8 @@ void Load(const Lists &l) {
     PrevCount = slots;
     NowDate = "97/05/03";
     NowTime = "9:05:03";
+    NowDateValue = EncodeDate(1997, 5, 3);
+    NowTimeValue = EncodeTime(9, 5, 3, 0);
     ListIndex = 0;
 }
 

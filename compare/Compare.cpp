@@ -40,13 +40,24 @@ AnsiString SystemFolderLine() {
            u8" ﾌｫﾙﾀﾞｰ 内";
 }
 
-// Where the log file of this scan goes: the date and time digits are taken by
-// position, so a one-digit hour gives five time digits and a two-digit hour six.
+// Two decimal digits, with a leading zero.
+AnsiString TwoDigits(int n) {
+    char digits[] = {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10), 0};
+    return digits;
+}
+
+// Where the log file of this scan goes: Z, the year's last two digits, month and day,
+// the hour without a leading zero (five time digits before ten o'clock, six after),
+// minutes and seconds. The digits come from the scan's date and time values, not from
+// their texts, so that a locale whose short date is "yyyy/MM/dd" (today's Japanese
+// Windows) or "yyyy/M/d" still gives a name without separators: Z97050390503.log.
 AnsiString LogFilePath() {
-    int k = NowTime.SubString(2, 1) == ":" ? 1 : 0;
-    return DriveText + "\\Kavru\\Z" + NowDate.SubString(1, 2) + NowDate.SubString(4, 2) +
-           NowDate.SubString(7, 2) + NowTime.SubString(1, 2 - k) + NowTime.SubString(4 - k, 2) +
-           NowTime.SubString(7 - k, 2) + ".log";
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    DecodeDate(NowDateValue, year, month, day);
+    DecodeTime(NowTimeValue, hour, minute, second, msec);
+    AnsiString hourDigits = hour < 10 ? TwoDigits(hour).SubString(2, 1) : TwoDigits(hour);
+    return DriveText + "\\Kavru\\Z" + TwoDigits(year % 100) + TwoDigits(month) + TwoDigits(day) +
+           hourDigits + TwoDigits(minute) + TwoDigits(second) + ".log";
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ DynamicArray<AnsiString> PrevStamps = MakeList();
 
 AnsiString NowDate;
 AnsiString NowTime;
+TDateTime NowDateValue = 0;
+TDateTime NowTimeValue = 0;
 AnsiString PrevDate;
 AnsiString PrevTime;
 AnsiString DriveText;

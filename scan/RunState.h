@@ -19,8 +19,12 @@ extern DynamicArray<AnsiString> NowStamps;
 extern DynamicArray<AnsiString> PrevNames;
 extern DynamicArray<AnsiString> PrevStamps;
 
-extern AnsiString NowDate;     // date text of the current scan
-extern AnsiString NowTime;     // time text of the current scan
+extern AnsiString NowDate;  // date text of the current scan
+extern AnsiString NowTime;  // time text of the current scan
+// The date and time of the current scan as values, which the log file's name is made of:
+// its digits then do not depend on the locale's forms.
+extern TDateTime NowDateValue;
+extern TDateTime NowTimeValue;
 extern AnsiString PrevDate;    // date text of the previous snapshot
 extern AnsiString PrevTime;    // time text of the previous snapshot
 extern AnsiString DriveText;   // drive of the Windows folder, such as "C:"

@@ -45,8 +45,10 @@ void LocateWindowsFolder() {
 void ScanFolders() {
     ScanDir = DriveText + "\\" + WinDirName + "\\";
     ListIndex = 0;
-    NowDate = DateTimeText(Date());
-    NowTime = DateTimeText(Time());
+    NowDateValue = Date();
+    NowDate = DateTimeText(NowDateValue);
+    NowTimeValue = Time();
+    NowTime = DateTimeText(NowTimeValue);
     ListFolder();
     WriteEntry("*", "*");  // the Windows end mark
     ListIndex = ListIndex + 1;

@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libx11-dev libxcb1-dev
     fonts-ipafont-gothic
-    xvfb xauth xdotool xclip faketime imagemagick x11-utils libx11-6 python3
+    xvfb xauth xdotool xclip faketime imagemagick x11-utils libx11-6 python3 python3-xlib
     clang libclang-rt-14-dev time
     wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 nsis zip locales
 )

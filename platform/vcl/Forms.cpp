@@ -35,8 +35,10 @@ TForm::TForm(TComponent *AOwner) : TControl(AOwner), Icon(new TIcon), icon_(Icon
 }
 
 TForm::~TForm() {
-    // The controls' windows go before the form's, and all of them before the components.
+    // The controls' windows and the menu bar's items go before the form's, and all of
+    // them before the components.
     for (TControl *control : controls_) control->DestroyHandle();
+    ClearMenuBar();
     DestroyHandle();
     if (auto *owner = dynamic_cast<TApplication *>(Owner())) owner->FormDestroyed(this);
     if (Application) Application->FormDestroyed(this);
@@ -57,7 +59,14 @@ void TForm::RemoveControl(TControl *control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
 }
 
+// Takes the items of the menu on the bar off it.
+void TForm::ClearMenuBar() {
+    if (!menu_) return;
+    for (int i = 0; i < menu_->Items->Count(); ++i) menu_->Items->Items(i)->peer_.reset();
+}
+
 void TForm::SetMenu(TMainMenu *value) {
+    ClearMenuBar();
     if (menu_ && menu_->form_ == this) menu_->form_ = nullptr;
     menu_ = value;
     if (!menu_) return;
@@ -68,11 +77,7 @@ void TForm::SetMenu(TMainMenu *value) {
 }
 
 void TForm::MenuItemAdded(TMenuItem *item) {
-    if (!HandleAllocated()) return;
-    TFormPeer *peer = FormPeer();
-    peer->AddMenuBarItem(item);
-    peer->SetMenuItemCaption(item, item->Caption);
-    peer->SetMenuItemVisible(item, item->Visible);
+    if (HandleAllocated()) item->CreateHandle(this);
 }
 
 void TForm::SetVisible(bool value) {

@@ -101,6 +101,7 @@ private:
     void InsertControl(TControl *control);
     void RemoveControl(TControl *control);
     void MenuItemAdded(TMenuItem *item);
+    void ClearMenuBar();
 
     std::vector<TControl *> controls_;
     TMainMenu *menu_ = nullptr;

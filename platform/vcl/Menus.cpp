@@ -4,12 +4,14 @@
 
 #include "platform/vcl/Controls.hpp"
 #include "platform/vcl/Forms.hpp"
+#include "platform/widgetset/WidgetSet.hpp"
 
 // ---- TMenuItem ----------------------------------------------------------------------
 
 TMenuItem::TMenuItem(TComponent *AOwner) : TComponent(AOwner) {}
 
 TMenuItem::~TMenuItem() {
+    peer_.reset();
     for (TMenuItem *item : items_) item->parent_ = nullptr;
     if (parent_) parent_->Remove(this);
 }
@@ -28,23 +30,27 @@ void TMenuItem::Add(TMenuItem *item) {
 
 void TMenuItem::Remove(TMenuItem *item) {
     items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
-    if (item->parent_ == this) item->parent_ = nullptr;
+    if (item->parent_ == this) {
+        item->parent_ = nullptr;
+        item->peer_.reset();  // off the bar
+    }
 }
 
-TForm *TMenuItem::BarForm() const {
-    return parent_ && parent_->menu_ ? parent_->menu_->form_ : nullptr;
+void TMenuItem::CreateHandle(TForm *form) {
+    peer_ = WidgetSet().CreateMenuItemPeer(this, form->FormPeer());
+    if (!peer_) return;  // a widget set that shows nothing
+    peer_->SetCaption(caption_);
+    peer_->SetVisible(visible_);
 }
 
 void TMenuItem::SetCaption(AnsiString value) {
     caption_ = value;
-    TForm *form = BarForm();
-    if (form && form->HandleAllocated()) form->FormPeer()->SetMenuItemCaption(this, caption_);
+    if (peer_) peer_->SetCaption(caption_);
 }
 
 void TMenuItem::SetVisible(bool value) {
     visible_ = value;
-    TForm *form = BarForm();
-    if (form && form->HandleAllocated()) form->FormPeer()->SetMenuItemVisible(this, visible_);
+    if (peer_) peer_->SetVisible(visible_);
 }
 
 void TMenuItem::Click() {

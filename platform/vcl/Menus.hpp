@@ -1,6 +1,7 @@
 // Menus: the main menu of a form and its items.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/Classes.hpp"
@@ -8,6 +9,7 @@
 
 class TForm;
 class TMainMenu;
+class TMenuItemPeer;
 
 // A key with its modifiers: the virtual-key code in the low byte, 0x2000 Shift, 0x4000
 // Ctrl, 0x8000 Alt; 0 for none.
@@ -46,10 +48,15 @@ public:
     // handling and is shown there; it does not leave Click.
     virtual void Click();
 
+    // The item's widget-set peer: none until it stands on the bar of a form whose window
+    // is made.
+    TMenuItemPeer *Peer() const { return peer_.get(); }
+
 private:
     friend class TMainMenu;
-    // The form whose menu bar shows this item, if it stands there.
-    TForm *BarForm() const;
+    friend class TForm;
+    // Makes the item's peer on the bar of `form`'s window and hands it the item's state.
+    void CreateHandle(TForm *form);
 
     AnsiString caption_;
     TShortCut shortCut_ = 0;
@@ -57,6 +64,7 @@ private:
     TMenuItem *parent_ = nullptr;
     TMainMenu *menu_ = nullptr;  // set on the root item of a main menu
     std::vector<TMenuItem *> items_;
+    std::unique_ptr<TMenuItemPeer> peer_;
 };
 
 // A form's menu bar (TForm::Menu).

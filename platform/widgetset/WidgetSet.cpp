@@ -9,6 +9,9 @@ std::unique_ptr<TControlPeer> TWidgetSet::CreateButtonPeer(TButton *, TFormPeer 
     return nullptr;
 }
 std::unique_ptr<TMemoPeer> TWidgetSet::CreateMemoPeer(TMemo *, TFormPeer *) { return nullptr; }
+std::unique_ptr<TMenuItemPeer> TWidgetSet::CreateMenuItemPeer(TMenuItem *, TFormPeer *) {
+    return nullptr;
+}
 void TWidgetSet::SetApplicationIcon(const std::string &) {}
 void TWidgetSet::Run() {}
 void TWidgetSet::Terminate() {}

@@ -55,12 +55,16 @@ public:
 
 class TFormPeer : public TControlPeer {
 public:
-    // An item was added to the form's menu bar (items come in their order).
-    virtual void AddMenuBarItem(TMenuItem *item) = 0;
-    virtual void SetMenuItemCaption(TMenuItem *item, const AnsiString &caption) = 0;
-    virtual void SetMenuItemVisible(TMenuItem *item, bool visible) = 0;
     // The form's icon: the bytes of a Windows icon file (.ico) with its images.
     virtual void SetIcon(const std::string &icoBytes) = 0;
+};
+
+// Peer of an item on a form's menu bar. Choosing it comes back as TMenuItem::Click.
+class TMenuItemPeer {
+public:
+    virtual ~TMenuItemPeer() = default;
+    virtual void SetCaption(const AnsiString &caption) = 0;  // with "&" before the access key
+    virtual void SetVisible(bool visible) = 0;
 };
 
 class TWidgetSet {
@@ -71,6 +75,8 @@ public:
     virtual std::unique_ptr<TFormPeer> CreateFormPeer(TForm *form);
     virtual std::unique_ptr<TControlPeer> CreateButtonPeer(TButton *button, TFormPeer *parent);
     virtual std::unique_ptr<TMemoPeer> CreateMemoPeer(TMemo *memo, TFormPeer *parent);
+    // An item at the end of the menu bar of the form whose peer is `form`.
+    virtual std::unique_ptr<TMenuItemPeer> CreateMenuItemPeer(TMenuItem *item, TFormPeer *form);
 
     // The application's icon (task bar button), the bytes of a Windows icon file.
     virtual void SetApplicationIcon(const std::string &icoBytes);

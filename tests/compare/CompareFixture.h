@@ -43,6 +43,8 @@ protected:
         ASSERT_EQ(WinDirName.Bytes(), "Windows");
         NowDate = "97/05/03";
         NowTime = "9:05:03";
+        NowDateValue = EncodeDate(1997, 5, 3);
+        NowTimeValue = EncodeTime(9, 5, 3, 0);
     }
     void TearDown() override {
         app.reset();  // destroys the window

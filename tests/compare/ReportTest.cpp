@@ -197,23 +197,31 @@ TEST_F(Report, WalksOverThePreviousListsStopAtTheLoadedSlots) {
     }
 }
 
-TEST_F(Report, TheLogFileIsNamedByPositionFromTheScansDateAndTime) {
+// The name's digits come from the scan's date and time values, whatever forms the
+// locale writes their texts in: a short date of today's Japanese Windows ("yyyy/MM/dd")
+// or of Wine ("yyyy/M/d") gives the same name as the "yy/MM/dd" of the system's time.
+TEST_F(Report, TheLogFileIsNamedAfterTheScansDateAndTimeValues) {
     struct Case {
-        const char *date;
+        const char *date;  // the texts, as the locale wrote them
         const char *time;
+        int year, month, day, hour, minute, second;
         const char *file;
     } cases[] = {
-        {"97/05/03", "9:05:03", "Z97050390503.log"},
-        {"97/05/03", "19:05:03", "Z970503190503.log"},
-        {"97-05-03", "21:04:37", "Z970503210437.log"},
-        {"97/05/03", "9:05", "Z970503905.log"},  // parts past the end are empty
-        {"", "", "Z.log"},
+        {"97/05/03", "9:05:03", 1997, 5, 3, 9, 5, 3, "Z97050390503.log"},
+        {"97/05/03", "19:05:03", 1997, 5, 3, 19, 5, 3, "Z970503190503.log"},
+        {"1997/05/03", "9:05:03", 1997, 5, 3, 9, 5, 3, "Z97050390503.log"},
+        {"1997/5/3", "9:05:03", 1997, 5, 3, 9, 5, 3, "Z97050390503.log"},
+        {"00/01/01", "0:00:00", 2000, 1, 1, 0, 0, 0, "Z00010100000.log"},
+        {"26/12/31", "23:59:58", 2026, 12, 31, 23, 59, 58, "Z261231235958.log"},
+        {"97/05/03", "\x8C\xDF\x8C\xE3 9:05:03", 1997, 5, 3, 21, 5, 3, "Z970503210503.log"},
     };
     SetPrevious(Unchanged);
     for (const Case &k : cases) {
         SCOPED_TRACE(k.file);
         NowDate = k.date;
         NowTime = k.time;
+        NowDateValue = EncodeDate(k.year, k.month, k.day);
+        NowTimeValue = EncodeTime(k.hour, k.minute, k.second, 0);
         SetCurrent(Unchanged);
 
         CompareAndReport();

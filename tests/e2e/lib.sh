@@ -52,10 +52,15 @@ set_file() {  # set_file relative-path "YYYY-MM-DD hh:mm:ss"
 }
 
 # Starts the program with its clock starting at "$1" (local time) and waits for its
-# window; WID is the window.
+# window.
 start_app() {
     NO_FAKE_STAT=1 faketime -f "@$1" "$QUINDRAL" >"$WORK/app.out" 2>&1 &
     APP_PID=$!
+    wait_for_window
+}
+
+# Waits for the window of the program started as APP_PID; WID is the window.
+wait_for_window() {
     WID=
     for _ in $(seq 300); do
         WID=$(windows_named Quindral | head -n1)

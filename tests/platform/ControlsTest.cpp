@@ -119,6 +119,22 @@ TEST_F(ControlsTest, ControlsAndItemsAddedToAMadeWindowGetTheirPeersAtOnce) {
     menu->Items->Add(item);
     ASSERT_EQ(PeerOf(form.get()).MenuBar.size(), 1u);
     EXPECT_EQ(Bytes(PeerOf(form.get()).MenuBar[0].Caption), "E");
+
+    // Each item has a peer of its own: taken off the menu, destroyed, or its menu
+    // replaced, it leaves the bar, and the other items stay.
+    auto *second = new TMenuItem(form.get());
+    second->Caption = "S";
+    menu->Items->Add(second);
+    ASSERT_EQ(PeerOf(form.get()).MenuBar.size(), 2u);
+    menu->Items->Remove(item);
+    ASSERT_EQ(PeerOf(form.get()).MenuBar.size(), 1u);
+    EXPECT_EQ(PeerOf(form.get()).MenuBar[0].Item, second);
+    EXPECT_EQ(item->Peer(), nullptr);
+    delete item;
+    auto *other = new TMainMenu(form.get());
+    form->Menu = other;
+    EXPECT_TRUE(PeerOf(form.get()).MenuBar.empty());
+    EXPECT_EQ(second->Peer(), nullptr);
 }
 
 TEST_F(ControlsTest, ControlsWithParentFontFollowTheFormsFont) {

@@ -182,6 +182,9 @@ TEST_F(ScanTest, DateAndTimeAreReadOneAfterTheOther) {
     ScanFolders();
     EXPECT_EQ(NowDate.Bytes(), "98/06/01");
     EXPECT_EQ(NowTime.Bytes(), "0:00:00");
+    // The values beside the texts are the same two readings.
+    EXPECT_EQ(NowDateValue, EncodeDate(1998, 6, 1));
+    EXPECT_EQ(NowTimeValue, 0.0);
     EXPECT_EQ(midnight.Reads(), 2);
 }
 

@@ -16,6 +16,8 @@ void ResetRunState() {
     ResetList(PrevStamps);
     NowDate = AnsiString();
     NowTime = AnsiString();
+    NowDateValue = 0;
+    NowTimeValue = 0;
     PrevDate = AnsiString();
     PrevTime = AnsiString();
     DriveText = AnsiString();

@@ -1,5 +1,7 @@
 #include "platform/widgetset/headless/HeadlessWidgetSet.hpp"
 
+#include <algorithm>
+
 #include "platform/vcl/Forms.hpp"
 #include "platform/vcl/Menus.hpp"
 #include "platform/vcl/StdCtrls.hpp"
@@ -19,18 +21,31 @@ void THeadlessMemoPeer::SetSelection(int start, int length) {
     SelLength = length;
 }
 
-void THeadlessFormPeer::AddMenuBarItem(TMenuItem *item) {
-    MenuBar.push_back({item, AnsiString(), true});
+THeadlessMenuItemPeer::THeadlessMenuItemPeer(TMenuItem *item, THeadlessFormPeer *form)
+    : item_(item), form_(form) {
+    form_->MenuBar.push_back({item, AnsiString(), true});
 }
 
-void THeadlessFormPeer::SetMenuItemCaption(TMenuItem *item, const AnsiString &caption) {
-    for (TBarItem &bar : MenuBar)
-        if (bar.Item == item) bar.Caption = caption;
+THeadlessMenuItemPeer::~THeadlessMenuItemPeer() {
+    auto &bar = form_->MenuBar;
+    bar.erase(
+        std::remove_if(bar.begin(), bar.end(),
+                       [this](const THeadlessFormPeer::TBarItem &e) { return e.Item == item_; }),
+        bar.end());
 }
 
-void THeadlessFormPeer::SetMenuItemVisible(TMenuItem *item, bool visible) {
-    for (TBarItem &bar : MenuBar)
-        if (bar.Item == item) bar.Visible = visible;
+THeadlessFormPeer::TBarItem *THeadlessMenuItemPeer::Entry() {
+    for (THeadlessFormPeer::TBarItem &e : form_->MenuBar)
+        if (e.Item == item_) return &e;
+    return nullptr;
+}
+
+void THeadlessMenuItemPeer::SetCaption(const AnsiString &caption) {
+    if (auto *e = Entry()) e->Caption = caption;
+}
+
+void THeadlessMenuItemPeer::SetVisible(bool visible) {
+    if (auto *e = Entry()) e->Visible = visible;
 }
 
 std::unique_ptr<TFormPeer> THeadlessWidgetSet::CreateFormPeer(TForm *form) {
@@ -43,6 +58,13 @@ std::unique_ptr<TControlPeer> THeadlessWidgetSet::CreateButtonPeer(TButton *butt
 
 std::unique_ptr<TMemoPeer> THeadlessWidgetSet::CreateMemoPeer(TMemo *memo, TFormPeer *) {
     return std::make_unique<THeadlessMemoPeer>(memo);
+}
+
+std::unique_ptr<TMenuItemPeer> THeadlessWidgetSet::CreateMenuItemPeer(TMenuItem *item,
+                                                                      TFormPeer *form) {
+    auto *headless = dynamic_cast<THeadlessFormPeer *>(form);
+    if (!headless) throw Exception("A menu item of the headless widget set needs a form of it");
+    return std::make_unique<THeadlessMenuItemPeer>(item, headless);
 }
 
 void THeadlessWidgetSet::Run() {

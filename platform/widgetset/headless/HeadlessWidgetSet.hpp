@@ -62,9 +62,6 @@ class THeadlessFormPeer : public THeadlessPeer<TFormPeer> {
 public:
     using THeadlessPeer::THeadlessPeer;
 
-    void AddMenuBarItem(TMenuItem *item) override;
-    void SetMenuItemCaption(TMenuItem *item, const AnsiString &caption) override;
-    void SetMenuItemVisible(TMenuItem *item, bool visible) override;
     void SetIcon(const std::string &icoBytes) override { Icon = icoBytes; }
 
     struct TBarItem {
@@ -72,8 +69,23 @@ public:
         AnsiString Caption;
         bool Visible;
     };
-    std::vector<TBarItem> MenuBar;  // in their order on the bar
+    std::vector<TBarItem> MenuBar;  // in their order on the bar; kept by the items' peers
     std::string Icon;
+};
+
+// An item on a headless form's menu bar: it keeps its entry of the form peer's MenuBar
+// up to date, and takes it off when it goes.
+class THeadlessMenuItemPeer : public TMenuItemPeer {
+public:
+    THeadlessMenuItemPeer(TMenuItem *item, THeadlessFormPeer *form);
+    ~THeadlessMenuItemPeer() override;
+    void SetCaption(const AnsiString &caption) override;
+    void SetVisible(bool visible) override;
+
+private:
+    THeadlessFormPeer::TBarItem *Entry();
+    TMenuItem *item_;
+    THeadlessFormPeer *form_;
 };
 
 class THeadlessWidgetSet : public TWidgetSet {
@@ -81,6 +93,7 @@ public:
     std::unique_ptr<TFormPeer> CreateFormPeer(TForm *form) override;
     std::unique_ptr<TControlPeer> CreateButtonPeer(TButton *button, TFormPeer *parent) override;
     std::unique_ptr<TMemoPeer> CreateMemoPeer(TMemo *memo, TFormPeer *parent) override;
+    std::unique_ptr<TMenuItemPeer> CreateMenuItemPeer(TMenuItem *item, TFormPeer *form) override;
     void SetApplicationIcon(const std::string &icoBytes) override { ApplicationIcon = icoBytes; }
 
     // There are no events to wait for: Run counts the entry, runs OnRun (what the user

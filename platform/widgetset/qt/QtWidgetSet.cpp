@@ -188,17 +188,10 @@ public:
     }
     void SetTabOrder(int) override {}
 
-    void AddMenuBarItem(TMenuItem *item) override {
-        QAction *action = menuBar_->addAction(QString());
-        QObject::connect(action, &QAction::triggered, action, [item] { item->Click(); });
-        actions_[item] = action;
+    // The menu bar, shown from its first item on.
+    QMenuBar *MenuBar() const {
         menuBar_->show();
-    }
-    void SetMenuItemCaption(TMenuItem *item, const AnsiString &caption) override {
-        if (QAction *a = ActionOf(item)) a->setText(ToUnicode(caption));
-    }
-    void SetMenuItemVisible(TMenuItem *item, bool visible) override {
-        if (QAction *a = ActionOf(item)) a->setVisible(visible);
+        return menuBar_;
     }
     void SetIcon(const std::string &icoBytes) override { window_->setWindowIcon(IconOf(icoBytes)); }
 
@@ -225,15 +218,9 @@ public:
     }
 
 private:
-    QAction *ActionOf(TMenuItem *item) const {
-        auto it = actions_.find(item);
-        return it == actions_.end() ? nullptr : it->second.data();
-    }
-
     QPointer<FormWindow> window_;
     QPointer<QWidget> client_;
     QPointer<QMenuBar> menuBar_;
-    std::map<TMenuItem *, QPointer<QAction>> actions_;
     std::vector<std::pair<int, QPointer<QWidget>>> tabOrder_;
 };
 
@@ -242,6 +229,25 @@ TQtFormPeer &QtParent(TFormPeer *parent) {
     if (!peer) throw Exception("A control of the Qt widget set needs a form of it");
     return *peer;
 }
+
+// An item on the menu bar: an action of the bar, whose trigger (a click, or Alt with the
+// access key) comes back as the item's Click.
+class TQtMenuItemPeer : public TMenuItemPeer {
+public:
+    TQtMenuItemPeer(TMenuItem *item, TFormPeer *form)
+        : action_(QtParent(form).MenuBar()->addAction(QString())) {
+        TQtFormPeer::SetObjectName(action_, item);
+        QObject::connect(action_.data(), &QAction::triggered, action_.data(),
+                         [item] { item->Click(); });
+    }
+    ~TQtMenuItemPeer() override { TQtFormPeer::DeleteWidget(action_); }
+
+    void SetCaption(const AnsiString &caption) override { action_->setText(ToUnicode(caption)); }
+    void SetVisible(bool visible) override { action_->setVisible(visible); }
+
+private:
+    QPointer<QAction> action_;
+};
 
 class TQtButtonPeer : public TControlPeer, public TQtPeer {
 public:
@@ -414,6 +420,10 @@ std::unique_ptr<TControlPeer> TQtWidgetSet::CreateButtonPeer(TButton *button, TF
 
 std::unique_ptr<TMemoPeer> TQtWidgetSet::CreateMemoPeer(TMemo *memo, TFormPeer *parent) {
     return std::make_unique<TQtMemoPeer>(memo, parent);
+}
+
+std::unique_ptr<TMenuItemPeer> TQtWidgetSet::CreateMenuItemPeer(TMenuItem *item, TFormPeer *form) {
+    return std::make_unique<TQtMenuItemPeer>(item, form);
 }
 
 void TQtWidgetSet::SetApplicationIcon(const std::string &icoBytes) {

@@ -15,6 +15,7 @@ public:
     std::unique_ptr<TFormPeer> CreateFormPeer(TForm *form) override;
     std::unique_ptr<TControlPeer> CreateButtonPeer(TButton *button, TFormPeer *parent) override;
     std::unique_ptr<TMemoPeer> CreateMemoPeer(TMemo *memo, TFormPeer *parent) override;
+    std::unique_ptr<TMenuItemPeer> CreateMenuItemPeer(TMenuItem *item, TFormPeer *form) override;
 
     void SetApplicationIcon(const std::string &icoBytes) override;
 

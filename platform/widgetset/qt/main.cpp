@@ -4,6 +4,7 @@
 #include "platform/rtl/Windows.hpp"
 #include "platform/vcl/Forms.hpp"
 #include "platform/widgetset/qt/ProgramIcon.hpp"
+#include "platform/widgetset/qt/QtClipboardKeeper.hpp"
 #include "platform/widgetset/qt/QtWidgetSet.hpp"
 
 int main(int argc, char **argv) {
@@ -16,5 +17,7 @@ int main(int argc, char **argv) {
     // The forms' windows go while the toolkit is still there.
     DoneApplication();
     SetWidgetSet(nullptr);
+    // What was copied stays on the clipboard after the program, as on Windows.
+    KeepClipboardAfterExit();
     return result;
 }
