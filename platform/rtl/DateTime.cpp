@@ -1,6 +1,7 @@
 // Date-time values, the clock, packed file dates and the locale's date and time texts.
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "platform/rtl/DateTimeInternal.hpp"
 #include "platform/rtl/HostServices.hpp"
@@ -154,6 +155,11 @@ std::string Digits(std::int64_t n, int width) {
     return n < 0 ? "-" + s : s;
 }
 
+bool &BirthTimes() {
+    static bool use = true;
+    return use;
+}
+
 }  // namespace
 
 namespace PlatformTesting {
@@ -177,9 +183,13 @@ void InstallLocale(const LocaleValues &values) { InstalledLocale() = values; }
 
 void AnnounceSettingsChange() { CurrentForms() = BuildForms(InstalledLocale()); }
 
+bool UseBirthTimes(bool use) { return std::exchange(BirthTimes(), use); }
+
 }  // namespace PlatformTesting
 
 namespace DateTimeInternal {
+
+bool BirthTimesUsed() { return BirthTimes(); }
 
 TDateTime FromLocalFields(std::int64_t year, int month, int day, int hour, int minute, int second) {
     std::int64_t days = DaysFromCivil(year, month, day) - kEpoch;

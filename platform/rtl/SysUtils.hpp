@@ -58,6 +58,9 @@ constexpr int faVolumeID = 0x08;
 constexpr int faDirectory = 0x10;
 constexpr int faArchive = 0x20;
 constexpr int faAnyFile = 0x3F;
+// Windows' reparse-point bit: a link or junction to a folder carries it with faDirectory.
+// It is not one of faAnyFile's bits and is never asked for: the search reports it as it is.
+constexpr int faSymLink = 0x400;
 
 struct TSearchListing;  // the platform's state of one open search
 

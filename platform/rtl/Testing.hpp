@@ -1,5 +1,6 @@
 // Hooks through which tests fix what the platform otherwise takes from its host: the
-// clock and the system's default locale. Only tests include this header.
+// clock, the system's default locale and the time of a folder's "." and "..". Only tests
+// include this header.
 #pragma once
 
 #include <functional>
@@ -47,5 +48,11 @@ void InstallLocale(const LocaleValues &values);
 
 // The system announces a change of its settings: the forms are read from the locale again.
 void AnnounceSettingsChange();
+
+// Whether the file search gives "." and ".." the listed folder's birth time where the file
+// system keeps one (true, at start) or its last-write time, as on a file system that keeps
+// none. Returns the setting before. A birth time cannot be set: tests that fix a folder's
+// time through its last-write time turn it off.
+bool UseBirthTimes(bool use);
 
 }  // namespace PlatformTesting

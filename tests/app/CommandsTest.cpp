@@ -36,12 +36,12 @@ const std::string SecondStartLine =
 const std::string NewSnapshot =
     "97/05/03\r\n 9:05:03\r\n"
     "C:\\Windows\\.<Dir>\r\n 97/05/02 8:00:00\r\n"
-    "C:\\Windows\\..<Dir>\r\n 97/05/01 7:00:00\r\n"
+    "C:\\Windows\\..<Dir>\r\n 97/05/02 8:00:00\r\n"
     "C:\\Windows\\ALPHA.INI\r\n 97/05/03 9:02:44\r\n"
     "C:\\Windows\\System<Dir>\r\n 97/05/02 12:30:00\r\n"
     "*\r\n *\r\n"
     "C:\\Windows\\System\\.<Dir>\r\n 97/05/02 12:30:00\r\n"
-    "C:\\Windows\\System\\..<Dir>\r\n 97/05/02 8:00:00\r\n"
+    "C:\\Windows\\System\\..<Dir>\r\n 97/05/02 12:30:00\r\n"
     "C:\\Windows\\System\\Kernel32.dll\r\n 97/05/03 9:01:04\r\n"
     "*\r\n *\r\n";
 

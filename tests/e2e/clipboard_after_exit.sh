@@ -49,13 +49,13 @@ copy_and_close() {
         printf "$HEAD_ADDED"; crlf
         crlf
         printf "$WIN_FOLDER"; crlf
-        entry_line 'C:\Windows\.<Dir>' '97/05/02 8:00:00'; crlf
-        entry_line 'C:\Windows\..<Dir>' '97/05/01 7:00:00'; crlf
+        entry_line 'C:\Windows\.<Dir>' "$(made_stamp "$DRIVE_C/Windows")"; crlf
+        entry_line 'C:\Windows\..<Dir>' "$(made_stamp "$DRIVE_C/Windows")"; crlf
         entry_line 'C:\Windows\System<Dir>' '97/05/02 12:30:00'; crlf
         crlf
         printf "$SYS_FOLDER"; crlf
-        entry_line 'C:\Windows\System\.<Dir>' '97/05/02 12:30:00'; crlf
-        entry_line 'C:\Windows\System\..<Dir>' '97/05/02 8:00:00'; crlf
+        entry_line 'C:\Windows\System\.<Dir>' "$(made_stamp "$DRIVE_C/Windows/System")"; crlf
+        entry_line 'C:\Windows\System\..<Dir>' "$(made_stamp "$DRIVE_C/Windows/System")"; crlf
         entry_line 'C:\Windows\System\Kernel32.dll' '96/08/24 11:11:00'; crlf
         crlf
         printf "$CLOSING"; crlf

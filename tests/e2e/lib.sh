@@ -159,6 +159,20 @@ fix_folder_times() {
     touch -d "1997-05-01 07:00:00" "$DRIVE_C"
 }
 
+# The stamp of a folder's "." and "..": the time the folder was made, which is its birth
+# time where the file system keeps one, else its last-write time; local, in two-second steps.
+made_stamp() {
+    local t
+    t=$(stat -c %W "$1")
+    [ "$t" -gt 0 ] 2>/dev/null || t=$(stat -c %Y "$1")
+    t=$((t - t % 2))
+    if [ "$(date -d "@$t" +%T)" = 00:00:00 ]; then
+        date -d "@$t" +%y/%m/%d
+    else
+        date -d "@$t" '+%y/%m/%d %-H:%M:%S'
+    fi
+}
+
 # A snapshot file of 97/05/01 18:20:07 whose sections follow as a printf format (by
 # default two empty sections); a copy stays in $WORK/snapshot.
 write_snapshot() {
@@ -171,13 +185,16 @@ write_snapshot() {
 # make_drive with ALPHA.INI (stamp $2) and fix_folder_times.
 expected_scan() {
     printf '97/05/03\r\n 9:05:0%s\r\n' "$1"
-    printf 'C:\\Windows\\.<Dir>\r\n 97/05/02 8:00:00\r\n'
-    printf 'C:\\Windows\\..<Dir>\r\n 97/05/01 7:00:00\r\n'
+    local win sys
+    win=$(made_stamp "$DRIVE_C/Windows")
+    sys=$(made_stamp "$DRIVE_C/Windows/System")
+    printf 'C:\\Windows\\.<Dir>\r\n %s\r\n' "$win"
+    printf 'C:\\Windows\\..<Dir>\r\n %s\r\n' "$win"
     printf 'C:\\Windows\\ALPHA.INI\r\n %s\r\n' "$2"
     printf 'C:\\Windows\\System<Dir>\r\n 97/05/02 12:30:00\r\n'
     printf '*\r\n *\r\n'
-    printf 'C:\\Windows\\System\\.<Dir>\r\n 97/05/02 12:30:00\r\n'
-    printf 'C:\\Windows\\System\\..<Dir>\r\n 97/05/02 8:00:00\r\n'
+    printf 'C:\\Windows\\System\\.<Dir>\r\n %s\r\n' "$sys"
+    printf 'C:\\Windows\\System\\..<Dir>\r\n %s\r\n' "$sys"
     printf 'C:\\Windows\\System\\Kernel32.dll\r\n 96/08/24 11:11:00\r\n'
     printf '*\r\n *\r\n'
 }

@@ -12,13 +12,15 @@ set_file Windows/ALPHA.INI "1997-05-03 09:02:44"
 set_file Windows/BETA.TXT "1997-05-03 09:01:10"
 set_file Windows/OMEGA.EXE "1996-11-02 08:00:00"
 set_file Windows/System/GAMMA32.DLL "1997-05-03 09:01:05"
-write_snapshot 'C:\\Windows\\.<Dir>\r\n 97/05/02 8:00:00\r\n'\
-'C:\\Windows\\..<Dir>\r\n 97/05/01 7:00:00\r\n'\
+win=$(made_stamp "$DRIVE_C/Windows")
+sys=$(made_stamp "$DRIVE_C/Windows/System")
+write_snapshot "C:\\\\Windows\\\\.<Dir>\r\n $win\r\n"\
+"C:\\\\Windows\\\\..<Dir>\r\n $win\r\n"\
 'C:\\Windows\\ALPHA.INI\r\n 97/04/28 10:00:00\r\n'\
 'C:\\Windows\\OMEGA.EXE\r\n 96/11/02 8:00:00\r\n'\
 'C:\\Windows\\System<Dir>\r\n 97/05/02 12:30:00\r\n*\r\n *\r\n'\
-'C:\\Windows\\System\\.<Dir>\r\n 97/05/02 12:30:00\r\n'\
-'C:\\Windows\\System\\..<Dir>\r\n 97/05/02 8:00:00\r\n'\
+"C:\\\\Windows\\\\System\\\\.<Dir>\r\n $sys\r\n"\
+"C:\\\\Windows\\\\System\\\\..<Dir>\r\n $sys\r\n"\
 'C:\\Windows\\System\\GAMMA32.DLL\r\n 96/08/24 11:11:00\r\n'\
 'C:\\Windows\\System\\Kernel32.dll\r\n 96/08/24 11:11:00\r\n*\r\n *\r\n'
 fix_folder_times

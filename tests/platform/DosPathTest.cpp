@@ -61,8 +61,9 @@ TEST(DosPathToHost, ComponentsAreFoundExactlyThenWithoutRegardToCase) {
         {"c:/windows/SYSTEM/kernel32.dll", c + "/WINDOWS/system/KERNEL32.DLL"},
         {"C:\\Both\\A.TXT", c + "/Both/A.TXT"},  // the exact name wins
         {"C:\\Both\\a.txt", c + "/Both/a.txt"},
-        {"C:\\\x95\x5C\x8E\xA6.dll", c + "/表示.dll"},                 // 0x5C inside a character
-        {"C:\\\x82\x76\x82\x89\x82\x8E\\\x82\x60", c + "/Ｗｉｎ/ａ"},  // Ｗｉｎ\Ａ
+        {"C:\\Both\\A.TXT\x81", c + "/Both/A.TXT?"},    // a lead byte alone: no such name
+        {"C:\\\x95\x5C\x8E\xA6.dll", c + "/表示.dll"},  // 0x5C inside a character
+        {"C:\\\x82\x76\x82\x89\x82\x8E\\\x82\x60", c + "/Ｗｉｎ/ａ"},           // Ｗｉｎ\Ａ
         {"C:\\Windows\\Kavru\\czenkai.txt", c + "/WINDOWS/Kavru/czenkai.txt"},  // as written
         {"C:\\", c},
         {"C:\\Windows\\.\\System\\..\\..\\..\\Both", c + "/Both"},  // stops at the root
@@ -134,69 +135,45 @@ TEST(DosPathFromHost, CurrentDirectoryIsTheProcesssOwnMappedBack) {
     EXPECT_EQ(GetCurrentDir().Bytes(), "D:\\");
 }
 
-TEST(DosPathNames, NamesWindowsCannotHoldGetWineShortNames) {
+// Each name the file search lists leads back to its entry, short names and their other
+// letter case included; an entry's Windows path is made of listed names.
+TEST(DosPathNames, EveryListedNameLeadsBackToItsEntry) {
+    TempDrives drives;
+    std::string c = drives.AddDrive('C');
+    std::string win = c + "/Windows";
     struct Case {
         const char *host;
         const char *listed;
+        const char *otherCase;  // the listed name in another letter case
     } cases[] = {
-        {"Kernel32.dll", "Kernel32.dll"},
-        {"表示.dll", "\x95\x5C\x8E\xA6.dll"},
-        {"é.txt", "?.txt"},  // not in the code page, but Windows holds it
-        {"a*b.txt", "A_B~~Y0Z.TXT"},
-        {"what?", "WHAT~QG4"},
-        {"tab\there.dll", "TAB_~M5T.DLL"},
-        {"x:y", "X_Y~~R2X"},
-        {"trailing ", "TRAI~A5W"},
-        {"Report \"1\".Text", "REPO~DC5.TEX"},
-        {"ab|c.d", "AB_C~YUP.D"},
-        {"表*示.dll", "___~~PYX.DLL"},
-        {".hid?den", "HID_~1UE"},
-        {"a.b.c*", "AB~~~KEU.C_"},
-        {"a¥b.dll", "A_B~~UEM.DLL"},  // the code page turns "¥" into "\"
+        {"Kernel32.dll", "Kernel32.dll", "KERNEL32.DLL"},
+        {"表示.dll", "\x95\x5C\x8E\xA6.dll", "\x95\x5C\x8E\xA6.DLL"},
+        {"café.dll", "CAF_~TTK.DLL", "caf_~ttk.dll"},
+        {"cafè.dll", "CAF_~XTK.DLL", "Caf_~Xtk.Dll"},
+        {"minus−.txt", "MINU~201.TXT", "minu~201.txt"},
+        {"minus－.txt", "minus\x81\x7C.txt", "MINUS\x81\x7C.TXT"},
+        {"bad\xE3\x81.txt", "BAD_~CJX.TXT", "bad_~cjx.txt"},
+        {"bad\xE3\x82.txt", "BAD_~OJW.TXT", "bad_~ojw.txt"},
+        {"a*b.txt", "A_B~~Y0Z.TXT", "a_b~~y0z.txt"},
+        {"a¥b.dll", "A_B~~UEM.DLL", "a_b~~uem.dll"},
+        {"trailing ", "TRAI~A5W", "trai~a5w"},
+        // ā would share Ā's short name, and its next one is a long name already.
+        {"Ā.txt", "_~~~~RDR.TXT", "_~~~~rdr.txt"},
+        {"_~~~~rds.txt", "_~~~~rds.txt", "_~~~~RDS.TXT"},
+        {"ā.txt", "_~~~~RDT.TXT", "_~~~~rdt.txt"},
     };
+    for (const Case &k : cases) drives.MakeFile(win + "/" + k.host, k.host);
     for (const Case &k : cases) {
-        EXPECT_EQ(DosPath::ListedName(k.host).Bytes(), k.listed) << k.host;
+        std::string host = win + "/" + k.host;
+        for (const char *name : {k.listed, k.otherCase}) {
+            EXPECT_EQ(DosPath::ToHost(AnsiString("C:\\Windows\\") + name), host) << name;
+        }
+        std::optional<AnsiString> back = DosPath::FromHost(host);
+        ASSERT_TRUE(back.has_value()) << k.host;
+        EXPECT_EQ(back->Bytes(), std::string("C:\\Windows\\") + k.listed) << k.host;
     }
-}
-
-TEST(DosPathNames, AShortNameLeadsBackToItsEntry) {
-    TempDrives drives;
-    std::string c = drives.AddDrive('C');
-    drives.MakeFile(c + "/Windows/a*b.txt", "x");
-    drives.MakeFile(c + "/Windows/a¥b.dll", "x");
-    EXPECT_EQ(DosPath::ToHost("C:\\Windows\\A_B~~UEM.DLL"), c + "/Windows/a¥b.dll");
-    EXPECT_EQ(DosPath::ToHost("C:\\Windows\\A_B~~Y0Z.TXT"), c + "/Windows/a*b.txt");
-    EXPECT_EQ(DosPath::ToHost("C:\\Windows\\a_b~~y0z.txt"), c + "/Windows/a*b.txt");
-    EXPECT_EQ(DosPath::FromHost(c + "/Windows/a*b.txt")->Bytes(), "C:\\Windows\\A_B~~Y0Z.TXT");
-}
-
-TEST(DosPathNames, CaseFoldingAndPatterns) {
-    EXPECT_EQ(DosPath::CompareNoCase("KERNEL32.dll", "kernel32.DLL"), 0);
-    EXPECT_EQ(DosPath::CompareNoCase("Ωmega", "ωMEGA"), 0);
-    EXPECT_LT(DosPath::CompareNoCase("a", "B"), 0);
-    EXPECT_LT(DosPath::CompareNoCase("Z", "_"), 0);  // letters fold upward, before "_"
-    EXPECT_LT(DosPath::CompareNoCase("ab", "abc"), 0);
-
-    struct Case {
-        const char *name;
-        const char *pattern;
-        bool match;
-    } cases[] = {
-        {"README", "*.*", true},
-        {"a.dll", "*.DLL", true},
-        {"a.dll", "?.dll", true},
-        {"ab.dll", "?.dll", false},
-        {"czenkai.txt", "czenkai.txt", true},
-        {"czenkai.txt", "CZENKAI.TXT", true},
-        {"czenkai.bak", "czenkai.txt", false},
-        {"a.b.c", "*.c", true},
-        {"abc", "a*c*", true},
-        {"", "*", true},
-    };
-    for (const Case &k : cases) {
-        EXPECT_EQ(DosPath::MatchesPattern(k.name, k.pattern), k.match)
-            << k.name << " " << k.pattern;
-    }
+    // A name no entry is listed by maps as written, for a file to be made there.
+    EXPECT_EQ(DosPath::ToHost("C:\\Windows\\CAF_~TTL.DLL"), win + "/CAF_~TTL.DLL");
 }
 
 TEST(SysUtilsTrim, RemovesControlBytesAndBlanksAtBothEnds) {

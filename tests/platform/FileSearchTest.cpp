@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <iterator>
+
 #include "platform/rtl/SysUtils.hpp"
+#include "platform/rtl/Testing.hpp"
 #include "support/TempDrives.h"
 
 namespace {
@@ -68,13 +73,13 @@ TEST_F(FileSearchTest, FolderListsDotsFirstThenSortedWithoutCaseAndAttributes) {
         {"..", 0x10},
         {".Cache", 0x12},  // a directory that is hidden too
         {".profile", 0x22},
-        {"A.dll", 0x20},  // equal without case: ordered by bytes
+        {"A_B~~Y0Z.TXT", 0x20},  // a*b.txt, which Windows cannot hold, in a*b.txt's place
+        {"A.dll", 0x20},         // equal without case: ordered by units
         {"a.DLL", 0x20},
-        {"A_B~~Y0Z.TXT", 0x20},  // a*b.txt, which Windows cannot hold
         {"b.dll", 0x20},
         {"link.dll", 0x20},  // links followed; the broken one is left out
-        {"LinkDir", 0x10},
-        {"Locked", 0x11},  // no write bit: read-only, directories too
+        {"LinkDir", 0x410},  // a link to a folder is a reparse point
+        {"Locked", 0x11},    // no write bit: read-only, directories too
         {"ReadOnly.ini", 0x21},
         {"Sample", 0x10},
         {"Zed", 0x20},
@@ -97,16 +102,16 @@ TEST_F(FileSearchTest, UnaskedSpecialBitsAreLeftOut) {
         std::vector<std::string> names;
     } cases[] = {
         {0,
-         {"A.dll", "a.DLL", "A_B~~Y0Z.TXT", "b.dll", "link.dll", "ReadOnly.ini", "Zed", "_under",
+         {"A_B~~Y0Z.TXT", "A.dll", "a.DLL", "b.dll", "link.dll", "ReadOnly.ini", "Zed", "_under",
           "\x95\x5C\x8E\xA6.dll"}},
         {faReadOnly | faArchive,  // not special: the same as 0
-         {"A.dll", "a.DLL", "A_B~~Y0Z.TXT", "b.dll", "link.dll", "ReadOnly.ini", "Zed", "_under",
+         {"A_B~~Y0Z.TXT", "A.dll", "a.DLL", "b.dll", "link.dll", "ReadOnly.ini", "Zed", "_under",
           "\x95\x5C\x8E\xA6.dll"}},
         {faDirectory,
-         {".", "..", "A.dll", "a.DLL", "A_B~~Y0Z.TXT", "b.dll", "link.dll", "LinkDir", "Locked",
+         {".", "..", "A_B~~Y0Z.TXT", "A.dll", "a.DLL", "b.dll", "link.dll", "LinkDir", "Locked",
           "ReadOnly.ini", "Sample", "Zed", "_under", "\x95\x5C\x8E\xA6.dll"}},
         {faHidden,
-         {".profile", "A.dll", "a.DLL", "A_B~~Y0Z.TXT", "b.dll", "link.dll", "ReadOnly.ini", "Zed",
+         {".profile", "A_B~~Y0Z.TXT", "A.dll", "a.DLL", "b.dll", "link.dll", "ReadOnly.ini", "Zed",
           "_under", "\x95\x5C\x8E\xA6.dll"}},
     };
     for (const Case &k : cases) {
@@ -144,6 +149,7 @@ TEST_F(FileSearchTest, NothingFoundLeavesNoSearchOpen) {
         "C:\\Nowhere\\Kernel32.dll",
         "Q:\\Windows\\*.*",    // no such drive
         "C:\\Windows\\*.exe",  // nothing matches
+        "C:\\Windows\\*\x81",  // no text of the code page: not "*"
         "C:\\Windows\\",       // no name
     };
     for (const char *p : patterns) {
@@ -195,6 +201,98 @@ TEST(FileSearchTimes, LocalTimeFlooredToTwoSecondsAndAValueForEveryYear) {
     ASSERT_EQ(SearchFirst("C:\\f.dll", faAnyFile, rec), 0);
     EXPECT_EQ(static_cast<unsigned>(rec.Time), 0x22A30056u);  // 0:02:44
     SearchClose(rec);
+}
+
+// Names a code-page-932 program can use: an entry's own name where the code page holds it
+// exactly, else its short name; never two alike; the same from listing to listing; and each
+// finds its own entry again.
+TEST(FileSearchNames, EachEntryHasANameOfItsOwnThatFindsIt) {
+    TempDrives drives;
+    std::string c = drives.AddDrive('C');
+    struct Case {
+        const char *host;
+        const char *listed;
+    } cases[] = {
+        // In listing order. The first two once both listed as "bad?txt", the next two as
+        // "caf?.dll", the two after those as "minus\x81\x7C.txt".
+        {"bad\xE3\x81.txt", "BAD_~CJX.TXT"},
+        {"bad\xE3\x82.txt", "BAD_~OJW.TXT"},
+        {"cafè.dll", "CAF_~XTK.DLL"},
+        {"café.dll", "CAF_~TTK.DLL"},
+        {"minus−.txt", "MINU~201.TXT"},
+        {"minus－.txt", "minus\x81\x7C.txt"},
+        {"Ā.txt", "_~~~~RDR.TXT"},
+        {"ā.txt", "_~~~~RDS.TXT"},  // Wine lists it as _~~~~RDR.TXT too
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        drives.MakeFile(c + "/" + cases[i].host, std::string(i + 1, 'x'));  // sizes tell apart
+    }
+    std::vector<Found> expected;
+    for (const Case &k : cases) expected.push_back({k.listed, 0x20});
+    EXPECT_EQ(List("C:\\*.*"), expected);
+    EXPECT_EQ(List("C:\\*.*"), expected);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        TSearchRec rec;
+        ASSERT_EQ(SearchFirst(AnsiString("C:\\") + cases[i].listed, faAnyFile, rec), 0) << i;
+        EXPECT_EQ(rec.Name.Bytes(), cases[i].listed);
+        EXPECT_EQ(rec.Size, static_cast<int>(i + 1));
+        SearchClose(rec);
+    }
+
+    // A pattern matches an entry by its long name or by its short name.
+    auto names = [](const std::vector<Found> &found) {
+        std::vector<std::string> out;
+        for (const Found &f : found) out.push_back(f.name);
+        return out;
+    };
+    const std::vector<std::string> cafes = {"CAF_~XTK.DLL", "CAF_~TTK.DLL"};
+    EXPECT_EQ(names(List("C:\\CAF_~*")), cafes);
+    EXPECT_EQ(names(List("C:\\caf?.DLL")), cafes);
+    EXPECT_EQ(names(List("C:\\minus*")),
+              (std::vector<std::string>{"MINU~201.TXT", "minus\x81\x7C.txt"}));
+}
+
+// "." and ".." keep the time the folder was made, as FAT writes them once: its birth time
+// where the file system keeps one, else its last-write time; never the parent's time.
+TEST(FileSearchDots, BothCarryTheTimeTheFolderWasMade) {
+    TempDrives drives;  // takes last-write times for birth times
+    std::string c = drives.AddDrive('C');
+    std::string win = c + "/Windows";
+    drives.MakeFile(win + "/a.dll");
+    drives.SetMTime(win, "1997-05-02 08:00:00");
+    drives.SetMTime(c, "1997-05-01 07:00:00");
+    auto dotTimes = [] {
+        std::vector<TDateTime> times;
+        TSearchRec rec;
+        for (int r = SearchFirst("C:\\Windows\\*.*", faAnyFile, rec);
+             r == 0 && rec.Name.Bytes()[0] == '.'; r = SearchNext(rec)) {
+            times.push_back(rec.TimeStamp);
+        }
+        SearchClose(rec);
+        return times;
+    };
+    const TDateTime written = 35552 + 8 / 24.0;  // 97/05/02 8:00:00
+    std::vector<TDateTime> times = dotTimes();
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_NEAR(times[0], written, 1e-9);
+    EXPECT_NEAR(times[1], written, 1e-9);
+
+    bool old = PlatformTesting::UseBirthTimes(true);
+    struct statx sx {};
+    ASSERT_EQ(::statx(AT_FDCWD, win.c_str(), 0, STATX_BTIME, &sx), 0);
+    if ((sx.stx_mask & STATX_BTIME) == 0) {
+        EXPECT_EQ(dotTimes(), times);  // a file system that keeps none
+    } else {
+        // Made a moment ago; a later change of the folder leaves them alone.
+        times = dotTimes();
+        ASSERT_EQ(times.size(), 2u);
+        EXPECT_EQ(times[0], times[1]);
+        EXPECT_LT(std::fabs(times[0] - (Date() + Time())), 1 / 24.0);
+        drives.MakeFile(win + "/b.dll");
+        drives.SetMTime(win, "1998-01-01 00:00:00");
+        EXPECT_EQ(dotTimes(), times);
+    }
+    PlatformTesting::UseBirthTimes(old);
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ TEST_F(ScanTest, ListsBothFoldersWithNamesStampsAndEndMarks) {
     std::string win = c + "/Windows";
     drives.MakeFolder(win + "/.Sample");  // hidden as well: no "<Dir>"
     drives.MakeFolder(win + "/Sample");
-    drives.MakeFolder(win + "/Locked");  // read-only as well: no "<Dir>"
+    drives.MakeFolder(win + "/Locked");               // read-only as well: no "<Dir>"
+    ::symlink("Sample", (win + "/LinkDir").c_str());  // a reparse point as well: no "<Dir>"
     drives.MakeFile(win + "/Midnight.dll");
     drives.MakeFile(win + "/Old.dll");
     drives.MakeFile(win + "/system/Kernel32.dll");  // the folder's name in lower case
@@ -127,8 +128,9 @@ TEST_F(ScanTest, ListsBothFoldersWithNamesStampsAndEndMarks) {
 
     std::vector<Slot> expected = {
         {"C:\\Windows\\.<Dir>", "98/05/20 10:12:00"},
-        {"C:\\Windows\\..<Dir>", "98/05/01 8:00:00"},
+        {"C:\\Windows\\..<Dir>", "98/05/20 10:12:00"},  // the folder's own time
         {"C:\\Windows\\.Sample", "97/05/03 9:02:44"},
+        {"C:\\Windows\\LinkDir", "97/05/03 9:02:46"},
         {"C:\\Windows\\Locked", "97/05/03 9:02:44"},
         {"C:\\Windows\\Midnight.dll", "97/05/03"},
         {"C:\\Windows\\Old.dll", "75/01/02 3:04:04"},
@@ -144,7 +146,7 @@ TEST_F(ScanTest, ListsBothFoldersWithNamesStampsAndEndMarks) {
         {"*", "*"},
         {"", ""},
     };
-    EXPECT_EQ(NowSlots(15), expected);
+    EXPECT_EQ(NowSlots(16), expected);
     EXPECT_EQ(NowDate.Bytes(), "98/06/01");
     EXPECT_EQ(NowTime.Bytes(), "21:04:37");
     EXPECT_EQ(ScanDir.Bytes(), "C:\\Windows\\System\\");

@@ -45,7 +45,7 @@ const std::string ScanBytes =
     "C:\\Windows\\.<Dir>\r\n"
     " 98/05/30 8:00:00\r\n"
     "C:\\Windows\\..<Dir>\r\n"
-    " 98/05/01 7:00:00\r\n"
+    " 98/05/30 8:00:00\r\n"
     "C:\\Windows\\System<Dir>\r\n"
     " 98/05/29 12:30:00\r\n"
     "C:\\Windows\\Win.ini\r\n"
@@ -55,7 +55,7 @@ const std::string ScanBytes =
     "C:\\Windows\\System\\.<Dir>\r\n"
     " 98/05/29 12:30:00\r\n"
     "C:\\Windows\\System\\..<Dir>\r\n"
-    " 98/05/30 8:00:00\r\n"
+    " 98/05/29 12:30:00\r\n"
     "C:\\Windows\\System\\Kernel32.dll\r\n"
     " 97/05/03 9:02:44\r\n"
     "*\r\n"
@@ -83,7 +83,6 @@ TEST_F(FirstSnapshot, CreatesTheDataFolderAndBothFilesFromAScan) {
 TEST_F(FirstSnapshot, UsesADataFolderThatExists) {
     TempDrives::MakeFile(kavru + "/czenkai.bak", "old backup\r\n");
     TempDrives::MakeFile(kavru + "/Z980531230000.log", "log\r\n");
-    TempDrives::SetMTime(c, "1998-05-01 07:00:00");  // the root's time, as the scan shows it
     CreateFirstSnapshot();
     EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.txt"), ScanBytes);
     EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.bak"), ScanBytes);

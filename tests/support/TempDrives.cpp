@@ -55,7 +55,7 @@ FixedTimeZone::~FixedTimeZone() {
     ::tzset();
 }
 
-TempDrives::TempDrives() {
+TempDrives::TempDrives() : birthTimes_(PlatformTesting::UseBirthTimes(false)) {
     const char *tmp = std::getenv("TMPDIR");
     std::string pattern =
         std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/quindral-XXXXXX";
@@ -77,6 +77,7 @@ TempDrives::~TempDrives() {
     SetOrUnset("WINEPREFIX", hadPrefix_, oldPrefix_);
     OpenUp(temp_);
     fs::remove_all(temp_, ec);
+    PlatformTesting::UseBirthTimes(birthTimes_);
 }
 
 std::string TempDrives::AddDrive(char letter) {
@@ -132,6 +133,19 @@ void TempDrives::SetMTime(const std::string &hostPath, const char *when) {
     times[1] = times[0];
     if (::utimensat(AT_FDCWD, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
         ADD_FAILURE() << "cannot set the time of " << hostPath;
+    }
+}
+
+void TempDrives::MakeLink(const std::string &target, const std::string &hostPath) {
+    if (::symlink(target.c_str(), hostPath.c_str()) != 0) {
+        ADD_FAILURE() << "cannot link " << hostPath << " to " << target;
+    }
+}
+
+void TempDrives::MakeReadOnly(const std::string &hostPath) {
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0 || ::chmod(hostPath.c_str(), st.st_mode & ~0222) != 0) {
+        ADD_FAILURE() << "cannot make " << hostPath << " read-only";
     }
 }
 

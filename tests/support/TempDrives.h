@@ -67,7 +67,9 @@ public:
 
 // A temporary folder holding a Wine prefix with no drives yet (so Z: is "/"). WINEPREFIX
 // points at it and TZ is "JST-9" while it lives; on destruction the current directory,
-// WINEPREFIX and TZ are restored and the whole folder is removed.
+// WINEPREFIX and TZ are restored and the whole folder is removed. While it lives the file
+// search takes a folder's last-write time for its birth time (PlatformTesting::
+// UseBirthTimes), so that SetMTime fixes the time of its "." and "..".
 class TempDrives {
 public:
     TempDrives();
@@ -105,6 +107,7 @@ public:
 
 private:
     FixedTimeZone tz_;
+    bool birthTimes_;
     std::string temp_;
     std::string prefix_;
     bool hadPrefix_ = false;

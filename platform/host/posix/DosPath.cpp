@@ -9,141 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/rtl/HostServices.hpp"
+
 namespace {
-
-// ---- Unicode helpers on host names ---------------------------------------------------
-
-// Decodes UTF-8 into code points; a byte that starts no valid sequence stands for itself
-// in U+DC80..U+DCFF, so that two different byte strings never decode alike.
-std::u32string Decode(const std::string &utf8) {
-    std::u32string out;
-    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
-    std::size_t n = utf8.size();
-    for (std::size_t i = 0; i < n;) {
-        unsigned char b = p[i];
-        std::size_t len = 0;
-        char32_t cp = 0;
-        if (b < 0x80) {
-            len = 1;
-            cp = b;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            cp = b & 0x1Fu;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            cp = b & 0x0Fu;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            cp = b & 0x07u;
-        }
-        bool ok = len > 0 && i + len <= n;
-        for (std::size_t k = 1; ok && k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (p[i + k] & 0x3Fu);
-        }
-        if (ok && len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        if (ok && len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ok = false;
-        if (!ok) {
-            out += static_cast<char32_t>(0xDC00 + b);
-            ++i;
-        } else {
-            out += cp;
-            i += len;
-        }
-    }
-    return out;
-}
-
-// The case pairs a code page 932 name can hold (Latin, full-width Latin, Greek,
-// Cyrillic), plus Latin-1 for host names.
-char32_t Upper(char32_t c) {
-    if (c >= U'a' && c <= U'z') return c - 0x20;
-    if (c >= 0xFF41 && c <= 0xFF5A) return c - 0x20;
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;
-    if (c == 0x3C2) return 0x3A3;
-    if (c >= 0x430 && c <= 0x44F) return c - 0x20;
-    if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
-    return c;
-}
-
-char32_t Lower(char32_t c) {
-    if (c >= U'A' && c <= U'Z') return c + 0x20;
-    if (c >= 0xFF21 && c <= 0xFF3A) return c + 0x20;
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 0x20;
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-    return c;
-}
-
-std::u16string ToUtf16(const std::u32string &s) {
-    std::u16string out;
-    for (char32_t c : s) {
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
-
-// ---- Short names --------------------------------------------------------------------
-
-bool NeedsShortName(const std::string &name) {
-    for (unsigned char c : name) {
-        if (c < 0x20 || std::strchr("\\/:*?\"<>|", c) != nullptr) return true;
-    }
-    // A trailing blank: Windows cannot hold it, and a line reader that trims would lose it.
-    return !name.empty() && name.back() == ' ';
-}
-
-char ShortChar(char16_t c) {
-    if (c > 0x7F || c < 0x20 || c == '~' || c == '.' ||
-        std::strchr("\\/:*?\"<>|+=,;[] ", static_cast<int>(c)) != nullptr) {
-        return '_';
-    }
-    char a = static_cast<char>(c);
-    return (a >= 'a' && a <= 'z') ? static_cast<char>(a - 0x20) : a;
-}
-
-// Wine's 8.3 name for a long name: four characters of the base, "~" padding to five,
-// three characters of a hash of the whole name, then up to three of the extension.
-std::string ShortName(const std::string &utf8Name) {
-    std::u16string name = ToUtf16(Decode(utf8Name));
-    if (name.empty()) return std::string();
-    unsigned hash = 0xBEEF;
-    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
-        hash = ((hash << 3) ^ (hash >> 5) ^ Lower(name[i]) ^ (Lower(name[i + 1]) << 8)) & 0xFFFF;
-    }
-    hash = ((hash << 3) ^ (hash >> 5) ^ Lower(name.back())) & 0xFFFF;
-
-    std::size_t ext = std::u16string::npos;
-    for (std::size_t i = 1; i + 1 < name.size(); ++i) {
-        if (name[i] == u'.') ext = i;
-    }
-    std::size_t baseEnd = ext == std::u16string::npos ? name.size() : ext;
-    std::string out;
-    for (std::size_t i = 0; i < baseEnd && out.size() < 4; ++i) {
-        if (name[i] == u'.') continue;
-        out += ShortChar(name[i]);
-    }
-    while (out.size() < 5) out += '~';
-    static const char kHashChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
-    out += kHashChars[(hash >> 10) & 31];
-    out += kHashChars[(hash >> 5) & 31];
-    out += kHashChars[hash & 31];
-    if (ext != std::u16string::npos) {
-        out += '.';
-        for (std::size_t i = ext + 1; i < name.size() && i <= ext + 3; ++i) {
-            out += ShortChar(name[i]);
-        }
-    }
-    return out;
-}
 
 // ---- The prefix and its drives ------------------------------------------------------
 
@@ -234,32 +102,33 @@ std::vector<AnsiString> Normalise(const std::vector<AnsiString> &parts) {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The entry of `folder` that `name` (code page 932) names: the exact name, else the
-// first entry that matches without regard to case or by its short name.
+// The entry of `folder` that `name` (code page 932) names: the exact name, else the first
+// entry in listing order whose listed name (its own or its short name) it is without
+// regard to case. So every name the file search lists leads back to its entry.
 std::optional<std::string> LookUp(const std::string &folder, const AnsiString &name) {
     std::string host = DosPath::NameToHost(name);
     if (Exists(Join(folder, host))) return host;
+    std::u16string wanted;
+    if (!HostServices::Cp932ToUtf16(name.Bytes(), wanted)) return std::nullopt;  // no name
+    wanted = FileNames::UpperCase(wanted);
     DIR *dir = ::opendir(folder.c_str());
     if (dir == nullptr) return std::nullopt;
-    std::optional<std::string> found;
-    std::u32string wanted = DosPath::FoldedName(host);
-    while (dirent *e = ::readdir(dir)) {
-        std::string entry = e->d_name;
-        if (entry == "." || entry == "..") continue;
-        bool match = DosPath::FoldedName(entry) == wanted;
-        if (!match && name.Pos("~") > 0) {
-            // A short name holds a "~": the entry may be one that is listed by it.
-            AnsiString listed = DosPath::ListedName(entry);
-            match = listed != DosPath::NameFromHost(entry) &&
-                    DosPath::CompareNoCase(listed.Bytes(), name.Bytes()) == 0;
+    DosPath::FolderNames names = DosPath::ReadFolder(dir);
+    ::closedir(dir);
+    for (std::size_t i : names.listing.order) {
+        const FileNames::Listed &listed = names.listing.listed[i];
+        std::u16string units;
+        if (listed.isShort) {
+            const std::string &b = listed.name.Bytes();
+            units.assign(b.begin(), b.end());  // a short name is ASCII
+        } else {
+            units = names.names[i].wide;
         }
-        if (match) {
-            found = entry;
-            break;
+        if (units.size() == wanted.size() && FileNames::UpperCase(units) == wanted) {
+            return names.hostNames[i];
         }
     }
-    ::closedir(dir);
-    return found;
+    return std::nullopt;
 }
 
 // Drive letter and components of the current directory, if a drive holds it.
@@ -379,9 +248,11 @@ std::optional<AnsiString> FromHost(const std::string &hostPath) {
                 std::string out;
                 out += static_cast<char>('A' + i);
                 out += ":\\";
+                std::string folder = at;
                 for (std::size_t k = 0; k < below.size(); ++k) {
                     if (k > 0) out += '\\';
-                    out += ListedName(below[k]).Bytes();
+                    out += ListedName(folder, below[k]).Bytes();
+                    folder = Join(folder, below[k]);
                 }
                 return AnsiString::FromBytes(out);
             }
@@ -393,60 +264,35 @@ std::optional<AnsiString> FromHost(const std::string &hostPath) {
     }
 }
 
-AnsiString NameFromHost(const std::string &utf8Name) { return AnsiString::FromUtf8(utf8Name); }
-
 std::string NameToHost(const AnsiString &name) { return name.ToUtf8(); }
 
-AnsiString ListedName(const std::string &utf8Name) {
-    if (NeedsShortName(utf8Name)) return AnsiString::FromBytes(ShortName(utf8Name));
-    AnsiString name = NameFromHost(utf8Name);
-    // The code page's mapping can give a separator the host name did not have ("¥"
-    // becomes 0x5C): such a name would read as a path, so it gets its short name too.
-    const std::string &b = name.Bytes();
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(b[i]);
-        if (IsCp932LeadByte(c) && i + 1 < b.size()) {
-            ++i;
-        } else if (c < 0x20 || std::strchr("\\/:*\"<>|", c) != nullptr) {
-            return AnsiString::FromBytes(ShortName(utf8Name));
+FolderNames ReadFolder(DIR *dir) {
+    FolderNames f;
+    ::rewinddir(dir);
+    while (dirent *d = ::readdir(dir)) {
+        std::string_view name = d->d_name;
+        if (name == "." || name == "..") continue;
+        f.hostNames.emplace_back(name);
+        f.types.push_back(d->d_type);
+        f.names.push_back(FileNames::FromUtf8(name));
+    }
+    f.listing = FileNames::NameFolder(f.names);
+    return f;
+}
+
+AnsiString ListedName(const std::string &hostFolder, const std::string &hostName) {
+    FileNames::HostName name = FileNames::FromUtf8(hostName);
+    std::string bytes;
+    if (FileNames::IsHeld(name, &bytes)) return AnsiString::FromBytes(bytes);
+    // Its short name may have given way to another entry's.
+    if (DIR *dir = ::opendir(hostFolder.c_str())) {
+        FolderNames names = ReadFolder(dir);
+        ::closedir(dir);
+        for (std::size_t i = 0; i < names.hostNames.size(); ++i) {
+            if (names.hostNames[i] == hostName) return names.listing.listed[i].name;
         }
     }
-    return name;
-}
-
-int CompareNoCase(const std::string &a, const std::string &b) {
-    int c = FoldedName(a).compare(FoldedName(b));
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
-}
-
-std::u32string FoldedName(const std::string &utf8Name) {
-    std::u32string folded = Decode(utf8Name);
-    for (char32_t &c : folded) c = Upper(c);
-    return folded;
-}
-
-bool MatchesPattern(const std::string &utf8Name, const std::string &utf8Pattern) {
-    if (utf8Pattern == "*.*" || utf8Pattern == "*") return true;
-    std::u32string name = Decode(utf8Name);
-    std::u32string pat = Decode(utf8Pattern);
-    // Greedy match with back-tracking to the last "*".
-    std::size_t n = 0, p = 0, starP = std::u32string::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pat.size() && (pat[p] == U'?' || Upper(pat[p]) == Upper(name[n]))) {
-            ++n;
-            ++p;
-        } else if (p < pat.size() && pat[p] == U'*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::u32string::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pat.size() && pat[p] == U'*') ++p;
-    return p == pat.size();
+    return AnsiString::FromBytes(FileNames::ShortName(name));
 }
 
 bool IsDriveRoot(const std::string &hostFolder) {

@@ -1,17 +1,22 @@
-// The file search on TSearchRec, over the host's folders as Wine presents them.
+// The file search on TSearchRec, over the host's folders as Wine presents them. The names
+// and their order are FileNames', as on every host.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
 #include <climits>
-#include <numeric>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/host/posix/DosPath.hpp"
 #include "platform/rtl/DateTimeInternal.hpp"
+#include "platform/rtl/FileNames.hpp"
+#include "platform/rtl/HostServices.hpp"
 #include "platform/rtl/SysUtils.hpp"
 
 namespace {
@@ -26,28 +31,33 @@ constexpr int kNoMoreFiles = 18;
 constexpr int kSpecial = faHidden | faSysFile | faVolumeID | faDirectory;
 
 struct Entry {
-    AnsiString name;         // as reported
-    std::string sortName;    // the reported name in UTF-8, for the order
-    std::u32string sortKey;  // sortName folded, made once for the sort
-    std::string hostName;
+    AnsiString name;  // as reported
     int attr = 0;
     int time = 0;
     TDateTime stamp = 0;
     int size = 0;
 };
 
-// Fills the entry's attributes and times from the host entry `st` describes.
-bool Describe(const struct stat &st, const std::string &hostName, Entry &e) {
-    e.attr = S_ISDIR(st.st_mode) ? faDirectory : faArchive;
+// Fills the entry's attributes and size from the host entry `st` describes (links
+// followed); `link` when the entry itself is a symbolic link.
+void Describe(const struct stat &st, bool link, std::string_view hostName, Entry &e) {
+    bool dir = S_ISDIR(st.st_mode);
+    e.attr = dir ? faDirectory : faArchive;
+    // A link to a folder is a reparse point, as Windows reports a directory link or a
+    // junction; a link to a file is reported as the file.
+    if (dir && link) e.attr |= faSymLink;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) e.attr |= faReadOnly;
     if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..") {
         e.attr |= faHidden;
     }
-    e.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int>(std::min<off_t>(st.st_size, INT_MAX));
+    e.size = dir ? 0 : static_cast<int>(std::min<off_t>(st.st_size, INT_MAX));
+}
 
-    // The last-write time in local time, floored to the packed form's two seconds.
+// Fills the entry's times from `when`, in local time, floored to the packed form's two
+// seconds.
+bool SetTime(const timespec &when, Entry &e) {
     tm local{};
-    time_t t = st.st_mtim.tv_sec;
+    time_t t = when.tv_sec;
     if (::localtime_r(&t, &local) == nullptr) return false;
     int year = local.tm_year + 1900;
     int sec = local.tm_sec & ~1;
@@ -67,33 +77,37 @@ bool Describe(const struct stat &st, const std::string &hostName, Entry &e) {
     return true;
 }
 
-// Fills the entry from the host entry at `hostPath`; false when it cannot be stat'ed (a
-// broken link, for instance), which leaves it out of the listing.
-bool Describe(const std::string &hostPath, const std::string &hostName, Entry &e) {
+// Fills the entry `hostName` of the open folder `dirFd`, of the d_type `type`; false when
+// it cannot be stat'ed (a broken link, for instance), which leaves it out of the listing.
+bool DescribeAt(int dirFd, const std::string &hostName, unsigned char type, Entry &e) {
+    bool link = type == DT_LNK;
     struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0) return false;
-    return Describe(st, hostName, e);
+    if (type == DT_UNKNOWN) {
+        if (::fstatat(dirFd, hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        link = S_ISLNK(st.st_mode);
+    }
+    if (::fstatat(dirFd, hostName.c_str(), &st, 0) != 0) return false;
+    Describe(st, link, hostName, e);
+    return SetTime(st.st_mtim, e);
 }
 
-// The same for the entry `hostName` of the open folder `dir`, found from the folder
-// itself rather than by its whole path again.
-bool Describe(DIR *dir, const std::string &hostName, Entry &e) {
-    struct stat st {};
-    if (::fstatat(::dirfd(dir), hostName.c_str(), &st, 0) != 0) return false;
-    return Describe(st, hostName, e);
+// The time of the folder's "." and "..": FAT writes both once, when it makes the folder,
+// so they keep the time it was made: its birth time where the file system keeps one,
+// else its last-write time.
+std::optional<timespec> MadeTime(const std::string &hostFolder) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, hostFolder.c_str(), 0, STATX_MTIME | STATX_BTIME, &sx) != 0) {
+        return std::nullopt;
+    }
+    const statx_timestamp &t =
+        DateTimeInternal::BirthTimesUsed() && (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime
+                                                                               : sx.stx_mtime;
+    return timespec{static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
 }
 
 std::string Join(const std::string &folder, const std::string &name) {
     if (!folder.empty() && folder.back() == '/') return folder + name;
     return folder + "/" + name;
-}
-
-// Case-insensitive order, ties by the reported bytes, then by the host's.
-bool Before(const Entry &a, const Entry &b) {
-    int c = a.sortKey.compare(b.sortKey);
-    if (c != 0) return c < 0;
-    if (a.name.Bytes() != b.name.Bytes()) return a.name.Bytes() < b.name.Bytes();
-    return a.hostName < b.hostName;
 }
 
 // Each entry is handed out once, so its name moves into the record.
@@ -140,56 +154,67 @@ int SearchFirst(const AnsiString &path, int attr, TSearchRec &rec) {
         if (!host) return kPathNotFound;
         DIR *dir = ::opendir(host->c_str());
         if (dir == nullptr) return kPathNotFound;
-        std::vector<Entry> found;
-        std::string hostPattern = DosPath::NameToHost(pattern);
-        while (dirent *d = ::readdir(dir)) {
-            std::string name = d->d_name;
-            if (name == "." || name == "..") continue;
-            Entry e;
-            e.hostName = name;
-            e.name = DosPath::ListedName(name);
-            e.sortName =
-                e.name.Bytes() == DosPath::NameFromHost(name).Bytes() ? name : e.name.Bytes();
-            if (!DosPath::MatchesPattern(e.sortName, hostPattern)) continue;
-            if (!Describe(dir, name, e)) continue;
-            e.sortKey = DosPath::FoldedName(e.sortName);
-            found.push_back(std::move(e));
+        // A pattern that is no text of the code page matches no name.
+        std::u16string wanted;
+        if (!HostServices::Cp932ToUtf16(pattern.Bytes(), wanted)) {
+            ::closedir(dir);
+            return kFileNotFound;
         }
-        ::closedir(dir);
-        // The order is found on indexes, so that the entries move only once.
-        std::vector<std::size_t> order(found.size());
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        std::sort(order.begin(), order.end(),
-                  [&found](std::size_t x, std::size_t y) { return Before(found[x], found[y]); });
+        DosPath::FolderNames names = DosPath::ReadFolder(dir);
 
         // "." and ".." come first, except at a drive's root.
         if (!DosPath::IsDriveRoot(*host)) {
+            std::optional<timespec> made = MadeTime(*host);
             for (const char *dot : {".", ".."}) {
                 Entry e;
                 e.name = dot;
-                e.hostName = dot;
-                e.sortName = dot;
-                if (DosPath::MatchesPattern(dot, DosPath::NameToHost(pattern)) &&
-                    Describe(Join(*host, dot), dot, e)) {
-                    listing->entries.push_back(std::move(e));
+                struct stat st {};
+                if (made &&
+                    FileNames::MatchesPattern(std::u16string(dot, dot + std::strlen(dot)),
+                                              wanted) &&
+                    ::stat(Join(*host, dot).c_str(), &st) == 0) {
+                    Describe(st, false, dot, e);
+                    if (SetTime(*made, e)) listing->entries.push_back(std::move(e));
                 }
             }
         }
-        listing->entries.reserve(listing->entries.size() + found.size());
-        for (std::size_t i : order) listing->entries.push_back(std::move(found[i]));
+        listing->entries.reserve(listing->entries.size() + names.hostNames.size());
+        for (std::size_t i : names.listing.order) {
+            FileNames::Listed &listed = names.listing.listed[i];
+            if (!FileNames::MatchesPattern(names.names[i].wide, wanted)) {
+                // A pattern matches an entry by its long name or by its short name.
+                const std::string &shortName = listed.name.Bytes();
+                if (!listed.isShort ||
+                    !FileNames::MatchesPattern(std::u16string(shortName.begin(), shortName.end()),
+                                               wanted)) {
+                    continue;
+                }
+            }
+            Entry e;
+            if (!DescribeAt(::dirfd(dir), names.hostNames[i], names.types[i], e)) continue;
+            e.name = std::move(listed.name);
+            listing->entries.push_back(std::move(e));
+        }
+        ::closedir(dir);
     } else {
         std::optional<std::string> host = DosPath::ToHost(path);
         if (!host) return kPathNotFound;
-        std::string name = host->substr(host->find_last_of('/') + 1);
+        std::size_t slash = host->find_last_of('/');
+        std::string parent = slash == 0 ? "/" : host->substr(0, slash);
+        std::string name = host->substr(slash + 1);
         Entry e;
-        e.hostName = name;
-        e.name = DosPath::ListedName(name);
-        if (!Describe(*host, name, e)) {
-            std::optional<std::string> parent = DosPath::ToHost(folder.IsEmpty() ? "." : folder);
-            struct stat st {};
-            bool folderThere = parent && ::stat(parent->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        struct stat st {};
+        struct stat own {};
+        if (::stat(host->c_str(), &st) != 0 || ::lstat(host->c_str(), &own) != 0) {
+            std::optional<std::string> folderHost =
+                DosPath::ToHost(folder.IsEmpty() ? "." : folder);
+            bool folderThere =
+                folderHost && ::stat(folderHost->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
             return folderThere ? kFileNotFound : kPathNotFound;
         }
+        Describe(st, S_ISLNK(own.st_mode), name, e);
+        if (!SetTime(st.st_mtim, e)) return kFileNotFound;
+        e.name = DosPath::ListedName(parent, name);
         listing->entries.push_back(std::move(e));
     }
 

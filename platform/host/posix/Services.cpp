@@ -4,7 +4,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/rtl/HostServices.hpp"
 
@@ -52,9 +54,67 @@ std::string Convert(const char *to, const char *from, std::string_view in, bool 
     return out;
 }
 
+// The UTF-16 of this host's char16_t, without a byte-order mark.
+constexpr const char *kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+
+// One conversion descriptor, opened once for each direction and thread: opening one costs
+// more than converting a file name. Converts strictly: no sequence is skipped or replaced.
+class StrictConverter {
+public:
+    StrictConverter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
+    ~StrictConverter() {
+        if (Open()) iconv_close(cd_);
+    }
+    StrictConverter(const StrictConverter &) = delete;
+    StrictConverter &operator=(const StrictConverter &) = delete;
+
+    // Appends all of `in` converted to `out`; false at the first sequence that has no
+    // place in the target or that is cut short.
+    bool Run(std::string_view in, std::string &out) {
+        if (!Open()) return false;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char buf[256];
+        char *src = const_cast<char *>(in.data());
+        std::size_t left = in.size();
+        while (true) {
+            char *dst = buf;
+            std::size_t room = sizeof buf;
+            std::size_t r = left > 0 ? iconv(cd_, &src, &left, &dst, &room)
+                                     : iconv(cd_, nullptr, nullptr, &dst, &room);
+            out.append(buf, static_cast<std::size_t>(dst - buf));
+            if (r != static_cast<std::size_t>(-1)) {
+                if (left == 0 && dst == buf) return true;
+                continue;  // the last round flushed something: once more, until nothing
+            }
+            if (errno != E2BIG) return false;
+        }
+    }
+
+private:
+    bool Open() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t cd_;
+};
+
 }  // namespace
 
 namespace HostServices {
+
+bool Utf16ToCp932(std::u16string_view text, std::string &bytes) {
+    thread_local StrictConverter converter("CP932", kUtf16);
+    bytes.clear();
+    return converter.Run(std::string_view(reinterpret_cast<const char *>(text.data()),
+                                          text.size() * sizeof(char16_t)),
+                         bytes);
+}
+
+bool Cp932ToUtf16(std::string_view bytes, std::u16string &text) {
+    thread_local StrictConverter converter(kUtf16, "CP932");
+    std::string out;
+    bool ok = converter.Run(bytes, out);
+    text.assign(out.size() / sizeof(char16_t), u'\0');
+    std::memcpy(text.data(), out.data(), text.size() * sizeof(char16_t));
+    return ok;
+}
 
 std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, true); }
 
