@@ -8,7 +8,8 @@ below (KNOWN), the line each host writes; any other difference fails the test.
     same_drive.py --linux PROGRAM --windows PROGRAM.exe --wine-run tools/wine-run.sh
                   --prefix WINE_PREFIX
 """
-import argparse, calendar, difflib, os, shutil, subprocess, sys, tempfile
+import argparse, calendar, datetime, difflib, os, shutil, subprocess, sys, tempfile
+from zoneinfo import ZoneInfo
 
 # ---- The drive ------------------------------------------------------------------------
 
@@ -144,14 +145,44 @@ def read(path):
 # ---- Comparing --------------------------------------------------------------------------
 
 # What each host writes where the two are known to differ: (what, the Linux build's line,
-# the Windows build's line). Every other line is the same on both.
-KNOWN = []
+# the Windows build's line). Every other line is the same on both. The README's table of
+# differences between the hosts names each.
+KNOWN = [
+    # Wine shows a Windows program bytes that are no UTF-8 as U+FFFD only (here "bad\uFFFD.dll",
+    # one U+FFFD for the two bytes FF FE): the short name's hash runs over other units.
+    ('a name with bytes that are no UTF-8',
+     b'A:\\Windows\\BAD_~4WR.DLL', b'A:\\Windows\\BAD_~0PZ.DLL'),
+    # Windows applies today's daylight rules to every year; glibc the rules of the year. In
+    # 1995 summer time in Germany ended on 24 September, today on the last Sunday of October.
+    ('a date under daylight rules that have since changed (Europe/Berlin)',
+     b' 95/10/15 13:00:00', b' 95/10/15 14:00:00'),
+]
 
 
-def compare(what, linux, windows, faults):
+def made_time_lines(folders, zone, windows_times):
+    """The known difference of "." and "..": the Linux build gives them the folder's birth
+    time, which the file system keeps; Wine 8 keeps none and gives the Windows build the
+    last-write time. The Linux build's line is written here from the birth time that
+    `stat` reports, in the stamp's form ("yy/MM/dd H:mm:ss", even seconds)."""
+    known = []
+    for folder, windows_line in zip(folders, windows_times):
+        born = subprocess.run(['stat', '-c', '%W', folder], capture_output=True, text=True,
+                              check=True).stdout.strip()
+        if born in ('0', '-'):  # no birth time kept: the last-write time on both
+            continue
+        t = datetime.datetime.fromtimestamp(int(born), ZoneInfo(zone))
+        line = t.strftime('%y/%m/%d ') + f'{t.hour}:{t.minute:02}:{t.second // 2 * 2:02}'
+        if t.hour == 0 and t.minute == 0 and t.second < 2:
+            line = t.strftime('%y/%m/%d')  # midnight: the date alone
+        known.append(('the time a folder was made, which Wine 8 does not keep',
+                      b' ' + line.encode(), windows_line))
+    return known
+
+
+def compare(what, linux, windows, faults, extra=()):
     """Line by line: each pair of lines that differ must be a known difference."""
     a, b = linux.split(b'\r\n'), windows.split(b'\r\n')
-    known = {(k[1], k[2]) for k in KNOWN}
+    known = {(k[1], k[2]) for k in list(KNOWN) + list(extra)}
     if len(a) == len(b) and all(x == y or (x, y) in known for x, y in zip(a, b)):
         return
     diff = difflib.ndiff([repr(x) for x in a], [repr(y) for y in b])
@@ -173,30 +204,35 @@ def main():
     hosts = Hosts(args, tmp)
     faults = []
     try:
+        # The first start of each writes the snapshot file from the scan it makes.
         drive = os.path.join(tmp, 'drive_a')
         make_drive(drive)
         hosts.use_drive(drive)
         kavru = os.path.join(drive, 'Kavru')
-
-        # The first start of each writes the snapshot file from the scan it makes.
+        win = os.path.join(drive, 'Windows')
+        made = made_time_lines([win, os.path.join(win, 'System')], 'Asia/Tokyo',
+                               [b' 98/05/30 8:00:00', b' 98/05/29 12:30:00'])
         first = {}
         for host in ('linux', 'windows'):
             shown = hosts.run(host, [])
             first[host] = read(os.path.join(kavru, 'czenkai.txt'))
             compare(f'the first start of {host}: the window', b'-- memo\n', shown, faults)
             shutil.rmtree(kavru)
-        lines = {h: first[h].split(b'\r\n', 2) for h in first}
-        compare('czenkai.txt from line 3 on', lines['linux'][2], lines['windows'][2], faults)
+        compare('czenkai.txt from line 3 on', first['linux'].split(b'\r\n', 2)[2],
+                first['windows'].split(b'\r\n', 2)[2], faults, made)
 
-        # The same change on both: one file rewritten, one added; each host compares with
-        # the same snapshot file (the Linux build's).
-        touch(os.path.join(drive, 'Windows', 'Win.ini'), '1998-06-01 20:00:00')
-        touch(os.path.join(drive, 'Windows', 'System', 'NEW.DLL'), '1998-06-01 20:00:02')
+        # The same change on both, one file rewritten and one added, compared by each with
+        # its own first snapshot: the same report and log file. The folder's own time is
+        # set back, the change being in its entries (under Wine the dot entries carry the
+        # folder's last-write time, the known difference above).
+        touch(os.path.join(win, 'Win.ini'), '1998-06-01 20:00:00')
+        touch(os.path.join(win, 'System', 'NEW.DLL'), '1998-06-01 20:00:02')
+        os.utime(os.path.join(win, 'System'), ns=(jst('1998-05-29 12:30:00'),) * 2)
         report = {}
         for host in ('linux', 'windows'):
             os.makedirs(kavru)
             with open(os.path.join(kavru, 'czenkai.txt'), 'wb') as f:
-                f.write(first['linux'])
+                f.write(first[host])
             shown = hosts.run(host, ['start', 'compare'])
             logs = [n for n in os.listdir(kavru) if n.endswith('.log')]
             if logs != ['Z980601210437.log']:
@@ -208,6 +244,28 @@ def main():
         compare('the window after Start and Compare', report['linux'][0], report['windows'][0],
                 faults)
         compare('the log file', report['linux'][1], report['windows'][1], faults)
+
+        # Daylight saving time: a file of 15 October 1995 in Germany, on both in Europe/Berlin.
+        drive = os.path.join(tmp, 'drive_dst')
+        win = os.path.join(drive, 'Windows')
+        os.makedirs(os.path.join(win, 'System'))
+        for path, utc in [('Windows/Dst.dll', '1995-10-15 12:00:00'),
+                          ('Windows/System/Kernel32.dll', '1998-05-20 08:00:00'),
+                          ('Windows/System', '1998-05-29 10:30:00'),
+                          ('Windows', '1998-05-30 06:00:00')]:
+            path = os.path.join(drive, path)
+            if not os.path.exists(path):
+                open(path, 'wb').close()
+            os.utime(path, ns=(jst(utc) + JST * 10**9,) * 2)
+        hosts.use_drive(drive)
+        made = made_time_lines([win, os.path.join(win, 'System')], 'Europe/Berlin',
+                               [b' 98/05/30 8:00:00', b' 98/05/29 12:30:00'])
+        snapshot = {}
+        for host in ('linux', 'windows'):
+            hosts.run(host, [], tz='Europe/Berlin')
+            snapshot[host] = read(os.path.join(drive, 'Kavru', 'czenkai.txt')).split(b'\r\n', 2)[2]
+            shutil.rmtree(os.path.join(drive, 'Kavru'))
+        compare('czenkai.txt in Europe/Berlin', snapshot['linux'], snapshot['windows'], faults, made)
     finally:
         hosts.cleanup()
         for folder, _, _ in os.walk(tmp):
