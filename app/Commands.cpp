@@ -2,19 +2,25 @@
 // and Close.
 #include "app/Unit1.h"
 #include "compare/Compare.h"
+#include "platform/rtl/Windows.hpp"
 #include "platform/vcl/Clipbrd.hpp"
 #include "scan/RunState.h"
 #include "scan/Scan.h"
 #include "snapshot/Snapshot.h"
 
-// Start: a new scan, the snapshot loaded, and the two lines naming both.
+// Start: a new scan, the snapshot loaded, and the two lines naming both. Where the
+// snapshot file cannot be used, the lines name the snapshot that stands in for it (the
+// backup, or this scan as a new snapshot) and a box of its own says so; the text area,
+// and so the report and the log file, hold only their usual lines.
 void TForm1::K1Click(TObject * /*Sender*/) {
     ListIndex = 0;
     ScanFolders();
-    ReadSnapshot();
+    AnsiString notice = ReadSnapshotOrBackup();
     Memo1->Lines->Add(u8"前回 " + PrevDate + " " + PrevTime + u8" から");
     Memo1->Lines->Add(u8"今回 " + NowDate + " " + NowTime + u8" までの変化の有無");
     Button2->Visible = true;
+    if (!notice.IsEmpty())
+        Application->MessageBox(notice, Application->Title, MB_OK | MB_ICONWARNING);
 }
 
 // Close: the window closes, which ends the program.

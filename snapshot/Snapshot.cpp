@@ -1,10 +1,14 @@
-// The snapshot file and its backup. Each file is written whole to a file of its own
-// beside it and moved over the old one only when every line and the close went
-// through, so a failing disk never leaves a snapshot cut short; the reader takes a
-// file only when it is in the written form, so a damaged one cannot send a walk astray.
+// The snapshot file and its backup. Each file is a replacement (Stdio.hpp): written
+// whole to a new file of its own beside the old one, flushed to the disk, and moved
+// over the old one only when both files went through, so a failing disk, a power cut
+// or a second instance never leaves a snapshot cut short, and nothing planted in the
+// data folder is ever written through. The reader takes a file only when it is in the
+// written form, so a damaged one cannot send a walk astray; Start then falls back on
+// the backup.
 #include "snapshot/Snapshot.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -21,33 +25,39 @@ const AnsiString EndMark = "*";
 
 // A snapshot file that the system did not write in its form.
 const AnsiString SBadSnapshot = u8"ﾌｧｲﾙ %s はｽﾅｯﾌﾟｼｮｯﾄの形式ではありません";
+// Start compares with the backup: why the snapshot file could not be used, then the
+// backup's path, date and time.
+const AnsiString SBackupUsed = u8"%s。\n代わりにﾊﾞｯｸｱｯﾌﾟ %s (%s %s) と比較します。";
+// Neither file could be used: why, for each, then what was kept, then the new snapshot.
+const AnsiString SNeitherUsable = u8"%s。\n%s。\n";
+const AnsiString SKept = u8"%s を %s として残しました。\n";
+const AnsiString SNewSnapshot = u8"今回の状態を新しいｽﾅｯﾌﾟｼｮｯﾄにしました。";
 
 AnsiString DataPath(const char *name) { return DriveText + "\\Kavru\\" + name; }
 
-// Where each file is written before it replaces the old one: the same folder, so that
-// the move is a rename within one disk.
-AnsiString TempPath(const AnsiString &path) { return path + ".tmp"; }
-
-// A file written beside its final place. Until Keep() it is removed when dropped.
+// A snapshot file written beside its final place. Until Keep() its new file is
+// removed when it is dropped.
 class PendingFile {
 public:
-    explicit PendingFile(AnsiString path) : path_(std::move(path)), temp_(TempPath(path_)) {}
+    explicit PendingFile(AnsiString path) : path_(std::move(path)) {}
     PendingFile(const PendingFile &) = delete;
     PendingFile &operator=(const PendingFile &) = delete;
     ~PendingFile() {
-        CloseStream();
-        if (written_ && !kept_) Crt::remove(temp_.c_str());
+        if (SnapFile == stream_) SnapFile = nullptr;
+        Crt::fdiscard(stream_);
     }
 
     // Writes the date, the time and both sections of one pair of lists, each walk ending
-    // on its end mark. Both end marks must lie within the first `limit` slots, the ones
-    // that were filled; where they do not, nothing is written and the result is false.
+    // on its end mark, and puts the bytes on the disk. Both end marks must lie within
+    // the first `limit` slots, the ones that were filled; where they do not, nothing is
+    // written and the result is false. A read-only file at the path is not replaced: the
+    // create error, before anything is written.
     bool Write(const AnsiString &date, const AnsiString &time, DynamicArray<AnsiString> &names,
                DynamicArray<AnsiString> &stamps, int limit) {
         if (!Closed(names, limit)) return false;
-        SnapFile = Crt::fopen(temp_.c_str(), "w+t");
-        if (SnapFile == nullptr) throw EFCreateError(Format(Consts::SFCreateError, {path_}));
-        written_ = true;
+        stream_ = Crt::fopenreplacement(path_.c_str(), "w+t");
+        if (stream_ == nullptr) throw EFCreateError(Format(Consts::SFCreateError, {path_}));
+        SnapFile = stream_;
         Line(date, time);
         ListIndex = 0;
         for (int section = 0; section < 2; ++section) {
@@ -57,18 +67,19 @@ public:
             } while (names[ListIndex - 1] != EndMark);
         }
         ListIndex = 0;
-        Crt::FILE *stream = SnapFile;
         SnapFile = nullptr;
-        bool failed = Crt::ferror(stream) != 0;
-        if (Crt::fclose(stream) != 0 || failed) throw EWriteError(Consts::SWriteError);
+        if (Crt::fsync(stream_) != 0) throw EWriteError(Consts::SWriteError);
         return true;
     }
 
     // Moves the written file over the old one.
     void Keep() {
-        if (Crt::rename(temp_.c_str(), path_.c_str()) != 0)
-            throw EFCreateError(Format(Consts::SFCreateError, {path_}));
-        kept_ = true;
+        if (Crt::freplace(stream_) == 0) {
+            stream_ = nullptr;
+            return;
+        }
+        if (Crt::ferror(stream_) != 0) throw EWriteError(Consts::SWriteError);
+        throw EFCreateError(Format(Consts::SFCreateError, {path_}));
     }
 
 private:
@@ -81,30 +92,24 @@ private:
     }
 
     void Line(const AnsiString &first, const AnsiString &second) {
-        if (Crt::fprintf(SnapFile, "%s\n %s\n", first.c_str(), second.c_str()) < 0)
+        if (Crt::fprintf(stream_, "%s\n %s\n", first.c_str(), second.c_str()) < 0)
             throw EWriteError(Consts::SWriteError);
     }
 
-    void CloseStream() {
-        if (SnapFile != nullptr) {
-            Crt::fclose(SnapFile);
-            SnapFile = nullptr;
-        }
-    }
-
     AnsiString path_;
-    AnsiString temp_;
-    bool written_ = false;
-    bool kept_ = false;
+    Crt::FILE *stream_ = nullptr;
 };
+
+// Bounds of what a snapshot file may hold, far above any Windows folder (a full one
+// holds some tens of thousands of entries, each line a few hundred bytes at most): a
+// file beyond them is no snapshot, and is refused before it can fill the memory.
+constexpr std::size_t LongestLine = 65536;     // bytes of one line
+constexpr std::size_t MostPairs = 1000000;     // entries, both end marks included
+constexpr std::size_t MostBytes = 256u << 20;  // bytes of all lines
+struct NotInForm {};
 
 // Reads one line whole, however long, through the run-time's 100-byte line reads.
 // False at the end of the file.
-// No line of the written form comes near this length (a full path is a few hundred
-// bytes); a longer one, or a file with no line ends at all, is not a snapshot.
-constexpr std::size_t LongestLine = 65536;
-struct LineTooLong {};
-
 bool ReadLine(Crt::FILE *stream, std::string &line) {
     line.clear();
     char buffer[100];
@@ -120,13 +125,101 @@ bool ReadLine(Crt::FILE *stream, std::string &line) {
         while (buffer[length] != '\0') --length;
         line.append(buffer, length);
         if (length > 0 && buffer[length - 1] == '\n') return true;
-        if (line.size() > LongestLine) throw LineTooLong();
+        if (line.size() > LongestLine) throw NotInForm();
     }
 }
 
 // A NUL inside a text is no part of the written form, and would cut the text short
 // when it is written again.
 bool HasNul(const AnsiString &text) { return text.Bytes().find('\0') != std::string::npos; }
+
+// The lines of one snapshot file, up to its System end mark.
+struct Snapshot {
+    AnsiString date;
+    AnsiString time;
+    std::vector<AnsiString> names;
+    std::vector<AnsiString> stamps;
+};
+
+// Reads the lines of the open SnapFile, up to the stamp line of the System end mark;
+// whatever follows is never read. NotInForm where the lines are not in the written form.
+Snapshot ReadLines() {
+    Snapshot snapshot;
+    std::string line;
+    std::size_t bytes = 0;
+    auto next = [&]() {
+        if (!ReadLine(SnapFile, line)) throw NotInForm();
+        bytes += line.size();
+        if (bytes > MostBytes) throw NotInForm();
+        AnsiString text = Trim(AnsiString::FromBytes(line));
+        if (HasNul(text)) throw NotInForm();
+        return text;
+    };
+    snapshot.date = next();
+    snapshot.time = next();
+    int marks = 0;
+    while (marks < 2) {
+        if (snapshot.names.size() == MostPairs) throw NotInForm();
+        AnsiString name = next();
+        AnsiString stamp = next();
+        if (name == EndMark) ++marks;
+        snapshot.names.push_back(std::move(name));
+        snapshot.stamps.push_back(std::move(stamp));
+    }
+    return snapshot;
+}
+
+// Loads the snapshot file `path` into the previous lists; they change only when the
+// whole file is in the written form.
+void LoadSnapshot(const AnsiString &path) {
+    ListIndex = 0;
+    // Opened for reading alone, where the system's run-time was asked for "r+t": that
+    // open fails on a read-only file, and a user who protects the snapshot must still
+    // be able to compare with it.
+    SnapFile = Crt::fopen(path.c_str(), "rt");
+    if (SnapFile == nullptr) throw EFOpenError(Format(Consts::SFOpenError, {path}));
+    Snapshot snapshot;
+    bool whole = true;
+    try {
+        snapshot = ReadLines();
+    } catch (const NotInForm &) {
+        whole = false;
+    } catch (...) {
+        Crt::fclose(SnapFile);
+        SnapFile = nullptr;
+        throw;
+    }
+    Crt::fclose(SnapFile);
+    SnapFile = nullptr;
+    if (!whole) throw EReadError(Format(SBadSnapshot, {path}));
+
+    PrevDate = snapshot.date;
+    PrevTime = snapshot.time;
+    int count = static_cast<int>(snapshot.names.size());
+    MakeRoom(PrevNames, PrevStamps, count - 1);
+    for (ListIndex = 0; ListIndex < count; ++ListIndex) {
+        PrevNames[ListIndex] = std::move(snapshot.names[static_cast<std::size_t>(ListIndex)]);
+        PrevStamps[ListIndex] = std::move(snapshot.stamps[static_cast<std::size_t>(ListIndex)]);
+    }
+    PrevCount = count;
+    ListIndex = 0;
+}
+
+// Gives the data folder's entry `base` + `extension` (czenkai.txt) the first free name
+// of the form czenkai_1.txt, czenkai_2.txt, ..., so that it is kept, whatever it is, for
+// the user to look at. The path it now has; empty where there was no such entry.
+AnsiString KeepUnderNewName(const AnsiString &base, const AnsiString &extension) {
+    AnsiString path = DataPath((base + extension).c_str());
+    for (int n = 1; n < 1000; ++n) {
+        AnsiString kept = DataPath((base + "_" + std::to_string(n).c_str() + extension).c_str());
+        if (Crt::rename(path.c_str(), kept.c_str()) == 0) return kept;
+        // Not there (any more): nothing to keep.
+        if (errno == ENOENT) return AnsiString();
+        // A name that is taken gives EACCES, as does a folder where nothing can be made.
+        if (errno != EACCES) break;
+    }
+    throw EFCreateError(Format(Consts::SFCreateError, {path}));
+}
 
 }  // namespace
 
@@ -139,68 +232,41 @@ void WriteSnapshots() {
     // The backup holds the previous snapshot of the run state; where no load or copy has
     // put one there, the old backup stays as it is.
     bool backupWritten = backup.Write(PrevDate, PrevTime, PrevNames, PrevStamps, PrevCount);
-    // The backup first: should the second move fail, the old snapshot lives on in one
-    // of the two files.
+    // Both are on the disk now. The backup is put in place first: should the second
+    // move fail, the old snapshot lives on in one of the two files.
     if (backupWritten) backup.Keep();
     snapshot.Keep();
     ListIndex = 0;
 }
 
-void ReadSnapshot() {
-    ListIndex = 0;
-    AnsiString path = DataPath("czenkai.txt");
-    SnapFile = Crt::fopen(path.c_str(), "r+t");
-    if (SnapFile == nullptr) throw EFOpenError(Format(Consts::SFOpenError, {path}));
+void ReadSnapshot() { LoadSnapshot(DataPath("czenkai.txt")); }
 
-    AnsiString date;
-    AnsiString time;
-    std::vector<AnsiString> names;
-    std::vector<AnsiString> stamps;
-    bool whole = false;
+AnsiString ReadSnapshotOrBackup() {
+    AnsiString snapshotRefusal;
     try {
-        std::string line;
-        bool haveDate = ReadLine(SnapFile, line);
-        date = Trim(AnsiString::FromBytes(line));
-        bool haveTime = haveDate && ReadLine(SnapFile, line);
-        time = Trim(AnsiString::FromBytes(line));
-        int marks = 0;
-        bool clean = !HasNul(date) && !HasNul(time);
-        bool paired = true;
-        while (haveTime && paired && ReadLine(SnapFile, line)) {
-            if (marks == 2) {
-                clean = false;  // something after the System end mark
-                break;
-            }
-            AnsiString name = Trim(AnsiString::FromBytes(line));
-            paired = ReadLine(SnapFile, line);
-            AnsiString stamp = Trim(AnsiString::FromBytes(line));
-            clean = clean && !HasNul(name) && !HasNul(stamp);
-            names.push_back(name);
-            stamps.push_back(stamp);
-            if (name == EndMark) ++marks;
-        }
-        whole = haveTime && paired && clean && marks == 2;
-    } catch (const LineTooLong &) {
-        whole = false;
-    } catch (...) {
-        Crt::fclose(SnapFile);
-        SnapFile = nullptr;
-        throw;
+        ReadSnapshot();
+        return AnsiString();
+    } catch (const EStreamError &e) {
+        snapshotRefusal = e.Message;
     }
-    Crt::fclose(SnapFile);
-    SnapFile = nullptr;
-    if (!whole) throw EReadError(Format(SBadSnapshot, {path}));
-
-    PrevDate = date;
-    PrevTime = time;
-    int count = static_cast<int>(names.size());
-    MakeRoom(PrevNames, PrevStamps, count - 1);
-    for (ListIndex = 0; ListIndex < count; ++ListIndex) {
-        PrevNames[ListIndex] = std::move(names[static_cast<std::size_t>(ListIndex)]);
-        PrevStamps[ListIndex] = std::move(stamps[static_cast<std::size_t>(ListIndex)]);
+    AnsiString backupPath = DataPath("czenkai.bak");
+    try {
+        LoadSnapshot(backupPath);
+        return Format(SBackupUsed, {snapshotRefusal, backupPath, PrevDate, PrevTime});
+    } catch (const EStreamError &e) {
+        // Neither can be used: both are kept as they are, under names of their own, and
+        // this scan becomes the snapshot, as at a first start.
+        AnsiString notice = Format(SNeitherUsable, {snapshotRefusal, e.Message});
+        AnsiString keptSnapshot = KeepUnderNewName("czenkai", ".txt");
+        AnsiString keptBackup = KeepUnderNewName("czenkai", ".bak");
+        if (!keptSnapshot.IsEmpty())
+            notice += Format(SKept, {DataPath("czenkai.txt"), keptSnapshot});
+        if (!keptBackup.IsEmpty()) notice += Format(SKept, {backupPath, keptBackup});
+        CopyNowToPrev();
+        WriteSnapshots();
+        ListIndex = 0;
+        return notice + SNewSnapshot;
     }
-    PrevCount = count;
-    ListIndex = 0;
 }
 
 void CopyNowToPrev() {

@@ -2,10 +2,21 @@
 // folder Kavru at the root of the Windows drive.
 #pragma once
 
+#include "platform/rtl/System.hpp"
+
 // The current scan to the snapshot file, then the previous snapshot to the backup file.
 void WriteSnapshots();
-// The snapshot file into PrevDate, PrevTime, PrevNames and PrevStamps.
+// The snapshot file into PrevDate, PrevTime, PrevNames and PrevStamps. A file that cannot
+// be opened, is not a file on the disk, cannot be read or is not in the written form is
+// refused (EFOpenError, EReadError) and the previous snapshot stays as it was.
 void ReadSnapshot();
+// Start's load: the snapshot file as ReadSnapshot loads it. Where it is refused, the
+// backup, which holds the snapshot before it, is loaded in its place. Where that is
+// refused too, each of the two files that exists is kept under a name of its own
+// (czenkai_1.txt, czenkai_1.bak) and the current scan becomes the previous snapshot and
+// both files, as at a first start. Returns what the user is to be told: nothing when the
+// snapshot file was loaded. Fails only where the files cannot be kept or written.
+AnsiString ReadSnapshotOrBackup();
 // The previous snapshot becomes the current scan.
 void CopyNowToPrev();
 // At start-up: the data folder and both files from a scan, when no snapshot file exists.

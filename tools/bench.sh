@@ -4,16 +4,22 @@
 #     floor measured in the same run (find, cat, the bare walks), as ratios;
 #  2. the program from its start to its window shown on Xvfb, with its peak memory,
 #     against the toolkit alone showing a bare window, on a drive C of 4998 entries:
-#     a later start (a snapshot file exists) and a first start (it is made first).
+#     a later start (a snapshot file exists) and a first start (it is made first);
+#  3. quindral_bench_compare_window: Start and Compare through the real window on the
+#     same Xvfb (xcb, painting included) against the headless widget set, with no change,
+#     every entry rewritten and every entry added, at 4998 and 20000 entries; then the
+#     rest of a comparison's road at 20000 entries, all added.
 # Arguments go to quindral_bench (for example --benchmark_filter=scan).
-# QUINDRAL_BENCH_WINDOW_RUNS sets the number of starts of each kind (default 5);
-# QUINDRAL_BENCH_SKIP=1 leaves out quindral_bench and measures the starts alone.
+# QUINDRAL_BENCH_WINDOW_RUNS sets the number of starts of each kind (default 5) and
+# QUINDRAL_BENCH_COMPARE_RUNS the runs of each comparison (default 9);
+# QUINDRAL_BENCH_SKIP=1 leaves out quindral_bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUINDRAL_BENCH=ON \
     -DQUINDRAL_TESTS=OFF -DQUINDRAL_SANITIZE=OFF -DQUINDRAL_WERROR=OFF >/dev/null
-cmake --build build-bench --target quindral_bench quindral quindral_bench_window
+cmake --build build-bench --target quindral_bench quindral quindral_bench_window \
+    quindral_bench_compare_window
 
 [ "${QUINDRAL_BENCH_SKIP:-}" = 1 ] || build-bench/bench/quindral_bench "$@"
 
@@ -120,3 +126,8 @@ row() {
 row "bare toolkit window (floor)" "$floor_ms" "$floor_kb"
 row "quindral, snapshot file exists" "$later_ms" "$later_kb"
 row "quindral, first start" "$first_ms" "$first_kb"
+
+echo
+mkdir -m 700 "$tmp/runtime"
+XDG_RUNTIME_DIR=$tmp/runtime build-bench/bench/quindral_bench_compare_window \
+    --runs="${QUINDRAL_BENCH_COMPARE_RUNS:-9}"

@@ -9,8 +9,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev libx11-dev libxcb1-dev
     fonts-ipafont-gothic
+    desktop-file-utils appstream icewm file
     xvfb xauth xdotool xclip faketime imagemagick x11-utils libx11-6 python3 python3-xlib
-    clang libclang-rt-14-dev time
+    clang clang-format libclang-rt-14-dev time
     wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 nsis zip locales
 )
 missing=()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds Quindral and runs every test (unit, window and end-to-end) under CTest.
+# Builds Quindral and runs every test (unit, window, end-to-end and package) under CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake --build build
+# The release program too, before the tests start, so that its build does not compete
+# with the timed ones; the package tests make the package from it.
+bash tools/release.sh
 cd build
 ctest --output-on-failure --timeout 300 -j2
 

@@ -1,8 +1,12 @@
 // The platform's C run-time streams and directory calls, on Windows paths (through the
-// drive mapping). Each returns its result as the run-time does: fopen none on failure,
-// fprintf the bytes written or a negative value, fgets none at the end or on error,
-// fclose/chdir/mkdir/rename/remove 0 on success and -1 on failure.
+// drive mapping), and a replacement: a file written whole beside another and then put
+// in its place. Each returns its result as the run-time does: fopen none on failure,
+// fprintf the bytes written or a negative value, fwrite the items written, fgets none
+// at the end or on error, fclose/chdir/mkdir/rename/remove 0 on success and -1 on
+// failure.
 #pragma once
+
+#include <cstddef>
 
 namespace Crt {
 
@@ -10,8 +14,15 @@ struct FILE;  // a buffered stream
 
 // Modes as the run-time takes them ("w+t", "r+t", ...). In text mode each LF written
 // becomes CR LF and each CR read is dropped.
+//
+// As on Windows, whoever the program runs as (root and administrators included):
+// - only a file on the disk is opened; a folder, a FIFO, a device or a socket is refused
+//   with EACCES, at once (the open never waits for a FIFO's other end);
+// - a mode that writes ("w", "a", "r+") refuses an existing file that is read-only (no
+//   write bit for anyone; FILE_ATTRIBUTE_READONLY) with EACCES, before emptying it.
 FILE *fopen(const char *path, const char *mode);
 int fprintf(FILE *stream, const char *format, ...) __attribute__((format(printf, 2, 3)));
+std::size_t fwrite(const void *buffer, std::size_t size, std::size_t count, FILE *stream);
 char *fgets(char *buffer, int size, FILE *stream);
 int feof(FILE *stream);
 int ferror(FILE *stream);
@@ -20,8 +31,74 @@ int fclose(FILE *stream);
 
 int chdir(const char *path);
 int mkdir(const char *path);
-// Moves `from` over `to`, replacing a file that is there.
+// Gives `from` the name `to`. As the run-time does, never replaces: when `to` exists
+// (in any letter case) the result is -1 with EACCES and both stay as they were.
 int rename(const char *from, const char *to);
 int remove(const char *path);
+
+// ---- A replacement ------------------------------------------------------------------
+//
+// A file that replaces another (its target) is written whole to a new file of its own
+// in the target's folder and moved over the target only once all of it is on the disk.
+// So the target is always the old file or the new one, each whole, whatever fails: a
+// disk, the power, or a second instance replacing the same target at the same time.
+// Nothing is written through an entry that stands in the folder, whoever put it there.
+//
+//     Crt::FILE *f = Crt::fopenreplacement("C:\\Kavru\\czenkai.txt", "w+t");
+//     if (f == nullptr) ...                   // the file cannot be created
+//     Crt::fprintf(f, ...);                   // as on any stream
+//     if (Crt::freplace(f) != 0) {            // nothing replaced
+//         bool notWritten = Crt::ferror(f);   // else it cannot be put in place
+//         Crt::fdiscard(f);
+//     }
+//
+// Each step calls the tests' hook first (Testing.hpp, FileStep), with `path` as given
+// to fopenreplacement: Create, then Write for each hand-over of the buffer to the file,
+// Sync, Replace, SyncFolder.
+
+// A stream on a new, empty file that is to replace `path`. `mode` writes: "w" or "w+",
+// with "t" (the default) or "b"; any other mode gives EINVAL.
+// - The folders of `path` are found as every path is (each component exactly, else
+//   without regard to case). A folder on the way that is a symbolic link (on Windows a
+//   reparse point: a symbolic link or a junction) is followed only when the link
+//   belongs to the user the program runs as (the effective user; the owner SID of the
+//   process's token); any other gives EACCES. No folder: ENOENT.
+// - The target, the entry that `path` names in that folder (found in any letter case),
+//   may be missing. It must not be a folder, nor a regular file that is read-only
+//   (no write bit for anyone; FILE_ATTRIBUTE_READONLY), checked by the platform itself
+//   and so also for root and administrators: either gives EACCES. A link at the target
+//   counts as an entry of its own, whatever it points to: it is replaced, never
+//   followed.
+// - The new file is made with exclusive creation, never opening an entry that exists
+//   (O_CREAT | O_EXCL | O_NOFOLLOW; CREATE_NEW with FILE_FLAG_OPEN_REPARSE_POINT). Its
+//   name is the target's name, ".", eight random lower-case letters or digits, ".tmp"
+//   (czenkai.txt.k3v9q0zt.tmp). A name that is taken (by any entry: a dangling link, a
+//   file left by a crash, another instance's new file) is passed over for another;
+//   after 100 taken names, EEXIST.
+// None on failure, with errno; nothing is then made.
+FILE *fopenreplacement(const char *path, const char *mode);
+
+// All that was written to the stream goes to its file and the file's bytes to the disk
+// (fsync; FlushFileBuffers). 0, or EOF with ferror set. On any stream.
+int fsync(FILE *stream);
+
+// Puts a stream of fopenreplacement in its target's place, in this order: fsync unless
+// nothing was written since the last one; the target checked again as
+// fopenreplacement checks it; the new file moved over the target in one step
+// (rename(2); MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
+// which replaces a link or a hard link at the target as an entry and leaves whatever it
+// pointed to untouched; the folder flushed to the disk (fsync of the folder; its
+// failure is not reported, as the target is by then the old file or the new one, each
+// whole, whatever a power cut does); the stream closed.
+// 0 when the new file is in place: the stream no longer exists.
+// EOF when it is not: the target and its folder are as they were, and the stream is
+// still open, for fdiscard. ferror(stream) is then set when the bytes could not be
+// written to the disk, and clear when the target could not be replaced (errno EACCES
+// for a read-only target or a folder, else the host's own).
+int freplace(FILE *stream);
+
+// Closes a stream of fopenreplacement and removes its new file, unless freplace put it
+// in place. None is accepted. 0. fclose on such a stream does the same.
+int fdiscard(FILE *stream);
 
 }  // namespace Crt

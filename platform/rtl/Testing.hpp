@@ -1,6 +1,7 @@
 // Hooks through which tests fix what the platform otherwise takes from its host: the
-// clock, the system's default locale and the time of a folder's "." and "..". Only tests
-// include this header.
+// clock, the system's default locale, the time of a folder's "." and "..", and the
+// outcome of each step of writing a file. Only tests set them; the run-time and its host
+// consult them.
 #pragma once
 
 #include <functional>
@@ -54,5 +55,25 @@ void AnnounceSettingsChange();
 // none. Returns the setting before. A birth time cannot be set: tests that fix a folder's
 // time through its last-write time turn it off.
 bool UseBirthTimes(bool use);
+
+// The steps in which the host writes a stream's bytes and puts a replacement in place
+// (Stdio.hpp), in the order it takes them for one replacement.
+enum class FileStep {
+    Create,      // the replacement's new file is made beside its target
+    Write,       // bytes go from a stream's buffer to its file (any stream)
+    Sync,        // the replacement's bytes are flushed to the disk
+    Replace,     // the new file takes the target's place
+    SyncFolder,  // the target's folder is flushed to the disk
+};
+
+// Before each step the host calls `hook` with the step and the Windows path the stream
+// was opened on (for every step of a replacement, the path of its target). 0 lets the
+// step run; an errno value makes the step fail with that value, as a failure of the
+// host's own would. An empty function lets every step run.
+void SetFileHook(std::function<int(FileStep step, const AnsiString &path)> hook);
+
+// What the hook says of a step: 0, or the errno value the step fails with. The host
+// calls it before each step.
+int FileStepFault(FileStep step, const AnsiString &path);
 
 }  // namespace PlatformTesting

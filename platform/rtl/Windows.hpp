@@ -12,6 +12,9 @@ using LPSTR = char *;
 constexpr int MB_OK = 0x00;
 constexpr int MB_ICONSTOP = 0x10;
 constexpr int MB_ICONERROR = MB_ICONSTOP;
+constexpr int MB_ICONEXCLAMATION = 0x30;
+constexpr int MB_ICONWARNING = MB_ICONEXCLAMATION;
+constexpr int MB_ICONINFORMATION = 0x40;
 constexpr int IDOK = 1;
 
 // The Windows GUI entry function, app/Project1.cpp; the platform's main() calls it.

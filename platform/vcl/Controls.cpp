@@ -1,6 +1,16 @@
 #include "platform/vcl/Controls.hpp"
 
+#include <vector>
+
 #include "platform/vcl/Forms.hpp"
+
+namespace {
+// The controls that have held back changes from their peers, in the order they did.
+std::vector<TControl *> &Pending() {
+    static std::vector<TControl *> pending;
+    return pending;
+}
+}  // namespace
 
 // ---- TFont --------------------------------------------------------------------------
 
@@ -45,6 +55,7 @@ TControl::TControl(TComponent *AOwner) : TComponent(AOwner), Font(new TFont), fo
 }
 
 TControl::~TControl() {
+    if (flushPending_) std::erase(Pending(), this);
     peer_.reset();
     if (parent_) parent_->RemoveControl(this);
 }
@@ -129,4 +140,21 @@ void TControl::PushState() {
     peer_->SetFont(Font->Data());
     peer_->SetCursor(cursor_);
     peer_->SetTabOrder(tabOrder_);
+}
+
+void TControl::FlushLater() {
+    if (flushPending_) return;
+    flushPending_ = true;
+    Pending().push_back(this);
+}
+
+void FlushPeers() {
+    // One at a time off the front: a peer that fails leaves the rest for the next time.
+    std::vector<TControl *> &pending = Pending();
+    while (!pending.empty()) {
+        TControl *control = pending.front();
+        pending.erase(pending.begin());
+        control->flushPending_ = false;
+        control->FlushPeer();
+    }
 }

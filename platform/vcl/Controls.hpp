@@ -130,10 +130,16 @@ protected:
     void DestroyHandle() { peer_.reset(); }
     // The control's Font changed (its own, or its form's while ParentFont is true).
     virtual void FontChanged();
+    // The control has held back changes from its peer: FlushPeers hands them on.
+    void FlushLater();
+    // Hands the peer, in one go, what the control held back since the last time.
+    virtual void FlushPeer() {}
 
     bool visible_ = true;
 
 private:
+    friend void FlushPeers();
+
     // The form's font, taken while ParentFont is true.
     void TakeParentFont();
 
@@ -146,8 +152,15 @@ private:
     int tabOrder_ = -1;
     bool parentFont_ = true;
     bool takingParentFont_ = false;
+    bool flushPending_ = false;
 };
 
-// Runs `handler`, the handler of an event of `Sender` that the toolkit reported. An
-// exception that leaves it goes to Application->HandleException, so the window goes on.
+// Hands every peer what its control held back (a text area's appends and selection; see
+// TMemoPeer). Called when an event handler returns, before a message box shows and
+// before the message loop runs: the window does not repaint in between.
+void FlushPeers();
+
+// Runs `handler`, the handler of an event of `Sender` that the toolkit reported, then
+// FlushPeers. An exception that leaves it goes to Application->HandleException, so the
+// window goes on.
 void RunEventHandler(TObject *Sender, const std::function<void()> &handler);

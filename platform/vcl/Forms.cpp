@@ -225,6 +225,7 @@ void TApplication::FormDestroyed(TForm *form) {
 void TApplication::Run() {
     if (!mainForm_) return;
     mainForm_->Show();
+    FlushPeers();
     if (!terminated_) WidgetSet().Run();
 }
 
@@ -233,7 +234,13 @@ void TApplication::Terminate() {
     WidgetSet().Terminate();
 }
 
+int TApplication::MessageBox(const AnsiString &Text, const AnsiString &Caption, int Flags) {
+    return WidgetSet().MessageBox(Text, Caption, Flags);
+}
+
 void TApplication::ShowException(Exception *E) {
+    // The window repaints behind the box: it shows what the command did up to here.
+    FlushPeers();
     WidgetSet().MessageBox(E->Message + ".", Title, MB_ICONSTOP | MB_OK);
 }
 
@@ -266,6 +273,8 @@ void DoneApplication() {
 void RunEventHandler(TObject *Sender, const std::function<void()> &handler) {
     try {
         handler();
+        // What the handler changed reaches the toolkit once, now that it is done.
+        FlushPeers();
     } catch (std::exception &) {
         // The platform's exceptions and the language's: shown, and the window goes on.
         Application->HandleException(Sender);

@@ -199,8 +199,12 @@ public:
     AnsiString ProgramName() const { return programName_; }
     void SetProgramName(const AnsiString &name) { programName_ = name; }
 
+    // A modal message box with `Text`, `Caption` and the buttons and icon of `Flags`
+    // (MB_OK, MB_ICONWARNING, ...); the button chosen (IDOK).
+    int MessageBox(const AnsiString &Text, const AnsiString &Caption, int Flags);
     // A message box with the stop icon and an OK button: the exception's message
-    // followed by ".", with Title as its caption.
+    // followed by ".", with Title as its caption. The peers are flushed first, so that
+    // the window behind the box shows what was done up to the error.
     void ShowException(Exception *E);
     // Called from a handler of the exception in flight: shows it with ShowException.
     void HandleException(TObject *Sender);

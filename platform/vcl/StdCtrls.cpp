@@ -59,16 +59,38 @@ void TMemo::PushState() {
     peer->SetScrollBars(scrollBars_);
     peer->SetText(text_);
     peer->SetSelection(selStart_, selEnd_ - selStart_);
+    peerLength_ = text_.Bytes().size();
+    peerStale_ = selectionStale_ = false;
+}
+
+// The peer gets the whole text only where it changed before what the peer holds;
+// otherwise all that was appended since, as one tail. The selection follows, since
+// the toolkit's control may have moved its caret with the text.
+void TMemo::FlushPeer() {
+    TMemoPeer *peer = MemoPeer();
+    if (!peer) return;
+    const std::string &b = text_.Bytes();
+    bool textChanged = peerStale_ || peerLength_ != b.size();
+    if (peerStale_ || peerLength_ > b.size())
+        peer->SetText(text_);
+    else if (peerLength_ < b.size())
+        peer->AppendText(AnsiString::FromBytes(std::string_view(b).substr(peerLength_)));
+    peerLength_ = b.size();
+    peerStale_ = false;
+    if (textChanged || selectionStale_) peer->SetSelection(selStart_, selEnd_ - selStart_);
+    selectionStale_ = false;
+}
+
+void TMemo::TextReplaced() {
+    peerStale_ = selectionStale_ = true;
+    if (MemoPeer()) FlushLater();
 }
 
 void TMemo::SetText(AnsiString value) {
     text_ = value;
     IndexLines();
     selStart_ = selEnd_ = 0;
-    if (TMemoPeer *peer = MemoPeer()) {
-        peer->SetText(text_);
-        peer->SetSelection(0, 0);
-    }
+    TextReplaced();
 }
 
 void TMemo::Clear() { SetText(AnsiString()); }
@@ -96,7 +118,8 @@ void TMemo::SelectRange(long long start, long long end) {
     if (end < start) std::swap(start, end);
     selStart_ = static_cast<int>(start);
     selEnd_ = static_cast<int>(end);
-    if (TMemoPeer *peer = MemoPeer()) peer->SetSelection(selStart_, selEnd_ - selStart_);
+    selectionStale_ = true;
+    if (MemoPeer()) FlushLater();
 }
 
 AnsiString TMemo::SelText() const { return text_.SubString(selStart_ + 1, selEnd_ - selStart_); }
@@ -152,8 +175,8 @@ void TMemo::AppendLine(const AnsiString &line) {
         IndexLines();
     else
         lineStarts_.push_back(start);
-    if (TMemoPeer *peer = MemoPeer()) peer->AppendText(tail);
-    // The caret goes after the new line, as the edit control leaves it.
+    // The caret goes after the new line, as the edit control leaves it; the peer gets
+    // the tail with the next flush.
     SelectRange(text_.Length(), text_.Length());
 }
 
@@ -163,7 +186,7 @@ void TMemo::InsertLine(int index, const AnsiString &line) {
     std::string text = b.substr(0, at) + line.Bytes() + "\r\n" + b.substr(at);
     text_ = AnsiString::FromBytes(text);
     IndexLines();
-    if (TMemoPeer *peer = MemoPeer()) peer->SetText(text_);
+    TextReplaced();
     long long caret = static_cast<long long>(at) + line.Length() + 2;
     SelectRange(caret, caret);
 }

@@ -17,7 +17,9 @@ protected:
 
 // A multi-line text area. It keeps its text as code page 932 bytes, as the edit control
 // of Windows does: every position counts bytes, a double-byte character two and a line
-// end (CR LF) two. What the toolkit shows is that text converted.
+// end (CR LF) two. What the toolkit shows is that text converted. Changes of the text
+// and the selection reach the peer at the next FlushPeers, in one piece each, so that
+// appending a line costs what the line costs, however long the text.
 class TMemo : public TControl {
     AnsiString GetText() const { return text_; }
     void SetText(AnsiString value);
@@ -67,6 +69,7 @@ public:
 protected:
     void CreateHandle(TFormPeer *parent) override;
     void PushState() override;
+    void FlushPeer() override;
     AnsiString GetCaption() const override { return text_; }
     void SetCaption(AnsiString value) override { SetText(value); }
 
@@ -80,6 +83,8 @@ private:
     AnsiString Line(int index) const;
     int LineCount() const { return static_cast<int>(lineStarts_.size()); }
     void SelectRange(long long start, long long end);
+    // The text changed other than at its end: the peer is to be given all of it.
+    void TextReplaced();
 
     AnsiString text_;
     std::vector<std::size_t> lineStarts_;
@@ -88,4 +93,10 @@ private:
     TScrollStyle scrollBars_ = ssNone;
     int selStart_ = 0;
     int selEnd_ = 0;
+    // What the peer holds: the first peerLength_ bytes of the text, unless peerStale_
+    // says the text changed within them; selectionStale_ when the selection changed
+    // since the peer was given it.
+    std::size_t peerLength_ = 0;
+    bool peerStale_ = false;
+    bool selectionStale_ = false;
 };

@@ -40,13 +40,23 @@ public:
 // The scroll bars of a memo: none, the horizontal one, the vertical one, or both.
 enum TScrollStyle { ssNone = 0, ssHorizontal = 1, ssVertical = 2, ssBoth = 3 };
 
+// A memo's text and selection come in batches. The memo keeps them itself and hands
+// them on at each flush (FlushPeers: when an event handler returns, before a message
+// box shows, before the message loop runs): either the whole text, or all that was
+// appended since the last flush as one tail, and then the selection, each once. In
+// between the toolkit's control shows what it showed before; the window does not
+// repaint while a command runs, so nothing the user sees differs. A peer may thus hand
+// each call straight to its control: one setPlainText or insertText, one WM_SETTEXT or
+// EM_REPLACESEL for a command's whole report, never one for each line.
 class TMemoPeer : public TControlPeer {
 public:
     // The whole text, in code page 932, lines ended by CR LF.
     virtual void SetText(const AnsiString &text) = 0;
-    // `tail` was appended to the end of the text.
+    // `tail` was appended to the end of the text; it may complete the text's last
+    // character or line end (a lead byte, a CR).
     virtual void AppendText(const AnsiString &tail) = 0;
-    // The selection, in byte positions of the text (CR LF counts two).
+    // The selection, in byte positions of the text (CR LF counts two); the caret, at
+    // its end, is scrolled into view.
     virtual void SetSelection(int start, int length) = 0;
     virtual void SetReadOnly(bool readOnly) = 0;
     virtual void SetScrollBars(

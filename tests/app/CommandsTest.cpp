@@ -158,6 +158,72 @@ TEST_F(CommandsTest, UpdateFileMakesTheScanTheSnapshotForTheNextStart) {
     EXPECT_NE(memo.find(newFirstLine + SecondStartLine + "\r\n"), std::string::npos);
 }
 
+// Start past a snapshot file it cannot use: its box of its own says what stands in for
+// it, and the text area, the report and the log file hold only their usual lines.
+TEST_F(CommandsTest, StartPastAnUnusableSnapshotFileSaysWhatStandsInForIt) {
+    const std::string older =
+        "97/04/30\r\n 8:00:00\r\nC:\\Windows\\ALPHA.INI\r\n 97/04/28 10:00:00\r\n*\r\n *\r\n*\r\n"
+        " *\r\n";
+    const std::string damaged = "97/05/01\r\n 18:20:07\r\nC:\\Windows\\ALPHA.INI\r\n";
+    // "ﾌｧｲﾙ C:\Kavru\czenkai.txt はｽﾅｯﾌﾟｼｮｯﾄの形式ではありません。", a line end.
+    const std::string notInForm =
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xCD\xBD\xC5\xAF\xCC\xDF\xBC\xAE\xAF\xC4\x82"
+        "\xCC\x8C`\x8E\xAE\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42\n";
+    struct Case {
+        const char *what;
+        std::string backup;
+        std::string box;
+        std::string firstLine;  // "前回 ... から"
+        std::string snapshotAfter;
+    } cases[] = {
+        {"the backup is loaded", older,
+         // "代わりにﾊﾞｯｸｱｯﾌﾟ C:\Kavru\czenkai.bak (97/04/30 8:00:00) と比較します。"
+         notInForm + "\x91\xE3\x82\xED\x82\xE8\x82\xC9\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF "
+                     "C:\\Kavru\\czenkai.bak "
+                     "(97/04/30 8:00:00) \x82\xC6\x94\xE4\x8Ar\x82\xB5\x82\xDC\x82\xB7\x81\x42",
+         "\x91\x4F\x89\xF1 97/04/30 8:00:00 \x82\xA9\x82\xE7", damaged},
+        {"neither loads: this scan is the new snapshot", "",
+         // "ﾌｧｲﾙ C:\Kavru\czenkai.bak はｽﾅｯﾌﾟｼｮｯﾄの形式ではありません。",
+         // "C:\Kavru\czenkai.txt を C:\Kavru\czenkai_1.txt として残しました。", the same
+         // for czenkai.bak, "今回の状態を新しいｽﾅｯﾌﾟｼｮｯﾄにしました。"
+         notInForm +
+             "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.bak \x82\xCD\xBD\xC5\xAF\xCC\xDF\xBC\xAE\xAF\xC4"
+             "\x82\xCC\x8C`"
+             "\x8E\xAE\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42\n"
+             "C:\\Kavru\\czenkai.txt \x82\xF0 C:\\Kavru\\czenkai_1.txt \x82\xC6\x82\xB5\x82\xC4\x8E"
+             "\x63\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42\n"
+             "C:\\Kavru\\czenkai.bak \x82\xF0 C:\\Kavru\\czenkai_1.bak \x82\xC6\x82\xB5\x82\xC4\x8E"
+             "\x63\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42\n"
+             "\x8D\xA1\x89\xF1\x82\xCC\x8F\xF3\x91\xD4\x82\xF0\x90V\x82\xB5\x82\xA2\xBD\xC5\xAF\xCC"
+             "\xDF\xBC\xAE\xAF\xC4\x82\xC9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42",
+         "\x91\x4F\x89\xF1 97/05/03 9:05:03 \x82\xA9\x82\xE7", NewSnapshot},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        Form1->Memo1->Clear();
+        app.Widgets().MessageBoxes.clear();
+        std::filesystem::remove_all(kavru);
+        TempDrives::MakeFile(kavru + "/czenkai.txt", damaged);
+        TempDrives::MakeFile(kavru + "/czenkai.bak", k.backup);
+        TempDrives::SetMTime(c, "1997-05-01 07:00:00");  // the root's time, as scanned
+
+        Form1->K1->Click();
+        ASSERT_EQ(app.Widgets().MessageBoxes.size(), 1u);
+        EXPECT_EQ(app.Widgets().MessageBoxes[0].Text.Bytes(), k.box);
+        EXPECT_EQ(app.Widgets().MessageBoxes[0].Caption.Bytes(), "quindral");
+        EXPECT_EQ(app.Widgets().MessageBoxes[0].Flags, 0x30);  // MB_ICONWARNING | MB_OK
+        EXPECT_EQ(Lines(Form1->Memo1), k.firstLine + "\r\n" + SecondStartLine + "\r\n");
+        EXPECT_TRUE(Form1->Button2->Visible);
+        EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.txt"), k.snapshotAfter);
+
+        Form1->Button2->Click();
+        EXPECT_EQ(app.Widgets().MessageBoxes.size(), 1u);
+        const std::string memo = Lines(Form1->Memo1);
+        EXPECT_EQ(TempDrives::ReadBytes(LogFile()), memo);
+        EXPECT_EQ(memo.rfind(k.firstLine + "\r\n" + SecondStartLine + "\r\n\r\n", 0), 0u);
+    }
+}
+
 TEST_F(CommandsTest, CopyTakesTheFirstTenThousandPositions) {
     struct Case {
         const char *what;

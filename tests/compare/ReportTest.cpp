@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
 
 #include "CompareFixture.h"
 #include "compare/Compare.h"
 #include "platform/rtl/SysUtils.hpp"
+#include "support/FileSteps.h"
 
 namespace {
 
@@ -269,13 +271,9 @@ TEST_F(Report, ALogFileThatCannotBeSavedFailsWithThePlatformsError) {
          [](const std::string &folder) { std::filesystem::remove_all(folder); }, true,
          "\xCC\xA7\xB2\xD9 C:\\Kavru\\Z97050390503.log "
          "\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1"},
-#ifndef _WIN32  // a test under Windows can make no link to a device
-        {"the log file is a link to a full device",
-         [](const std::string &folder) {
-             ASSERT_EQ(::symlink("/dev/full", (folder + "/Z97050390503.log").c_str()), 0);
-         },
-         false, "\xBD\xC4\xD8\xB0\xD1\x82\xD6\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\xB4\xD7\xB0"},
-#endif
+        // A full disk: the new log file takes no byte, and is not put in place.
+        {"the disk is full", [](const std::string &) {}, false,
+         "\xBD\xC4\xD8\xB0\xD1\x82\xD6\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\xB4\xD7\xB0"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -286,6 +284,8 @@ TEST_F(Report, ALogFileThatCannotBeSavedFailsWithThePlatformsError) {
         SetPrevious(Unchanged);
         SetCurrent(Unchanged);
         k.prepare(kavru);
+        support::FileSteps steps;
+        steps.Fail(PlatformTesting::FileStep::Write, "Z97050390503.log", ENOSPC);
 
         try {
             CompareAndReport();
@@ -303,7 +303,7 @@ TEST_F(Report, ALogFileThatCannotBeSavedFailsWithThePlatformsError) {
         EXPECT_TRUE(Form1->Button3->Visible);
         EXPECT_EQ(ListIndex, 0);
         EXPECT_EQ(PrevStart, 2);
-        EXPECT_EQ(Exists(kavru + "/Z97050390503.log"), !k.created);
+        EXPECT_FALSE(Exists(kavru + "/Z97050390503.log"));
     }
 }
 

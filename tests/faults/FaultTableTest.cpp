@@ -1,17 +1,20 @@
 // Each file operation of the program failing in turn, through the program entry and its
 // commands on a headless window: the data folder missing or read-only at start-up, at
-// Update file and at Compare; a full disk under each file written; a folder where the
-// backup belongs at Update file; the snapshot file removed, unreadable or a folder
-// between start-up and Start. Each ends with the platform's message box (or, where
-// nothing needs writing, none), and leaves every entry of the data folder as it was.
+// Update file and at Compare; each step of writing a file (made, written, flushed to the
+// disk, put in place) failing for each file written; a read-only snapshot file, backup
+// or log file; a folder where the backup belongs at Update file; the snapshot file
+// removed, unreadable or a folder between start-up and Start, where Start compares with
+// the backup instead. Each ends with the platform's message box, Start's own box, or
+// (where nothing needs writing, or the file is in place) none, and leaves every entry of
+// the data folder as it was. A last test holds the order of the steps.
 //
 // Tests run as root, whom permissions do not stop. What fails here fails for root too:
 // a regular file where the data folder belongs, a data folder moved away, the file
 // system's immutable flag on the data folder (the cases skip where the file system
-// keeps no such flag), links to /dev/full where the bytes of a file go (for the
-// snapshot files, the file written beside each and moved over it), a dangling link, a
-// link to a file whose reading fails (/proc/self/mem at offset 0), and a folder where
-// a snapshot file belongs.
+// keeps no such flag), the platform's file hook (a step failing with an errno value), a
+// read-only file (which the platform refuses to replace, whoever runs it), a dangling
+// link, a link to a file whose reading fails (/proc/self/mem at offset 0), and a folder
+// where a snapshot file belongs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -27,6 +30,7 @@
 #include "app/Unit1.h"
 #include "platform/rtl/Windows.hpp"
 #include "scan/RunState.h"
+#include "support/FileSteps.h"
 #include "support/HeadlessApp.h"
 #include "support/RunStateReset.h"
 #include "support/TempDrives.h"
@@ -34,6 +38,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using PlatformTesting::FileStep;
 using support::TempDrives;
 
 // The snapshot file and the backup that the program finds, different from each other
@@ -46,8 +51,8 @@ const std::string Snapshot =
     "*\r\n *\r\n";
 const std::string Backup = "97/04/30\r\n 8:00:00\r\n*\r\n *\r\n*\r\n *\r\n";
 
-// The messages, each with the "." of the exception box: "ﾌｧｲﾙ %s を作成できません",
-// "ﾌｧｲﾙ %s を開けません", "ｽﾄﾘｰﾑへの書き込みｴﾗｰ" and "ｽﾄﾘｰﾑの読み込みｴﾗｰ".
+// The messages, each with the "." of the exception box: "ﾌｧｲﾙ %s を作成できません" and
+// "ｽﾄﾘｰﾑへの書き込みｴﾗｰ".
 const std::string CannotCreateSnapshot =
     "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt "
     "\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1.";
@@ -57,12 +62,21 @@ const std::string CannotCreateBackup =
 const std::string CannotCreateLog =
     "\xCC\xA7\xB2\xD9 C:\\Kavru\\Z97050390503.log "
     "\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1.";
-const std::string CannotOpenSnapshot =
-    "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1.";
 const std::string WriteError =
     "\xBD\xC4\xD8\xB0\xD1\x82\xD6\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\xB4\xD7\xB0.";
-const std::string ReadError =
-    "\xBD\xC4\xD8\xB0\xD1\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\xB4\xD7\xB0.";
+// Start's box where the snapshot file cannot be used: why ("ﾌｧｲﾙ %s を開けません。" or
+// "ｽﾄﾘｰﾑの読み込みｴﾗｰ。"), a line end, then "代わりにﾊﾞｯｸｱｯﾌﾟ C:\Kavru\czenkai.bak
+// (97/04/30 8:00:00) と比較します。".
+const std::string ComparedWithBackup =
+    "\n\x91\xE3\x82\xED\x82\xE8\x82\xC9\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF C:\\Kavru\\czenkai.bak "
+    "(97/04/30 8:00:00) \x82\xC6\x94\xE4\x8Ar\x82\xB5\x82\xDC\x82\xB7\x81\x42";
+const std::string BackupForUnopened =
+    "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1"
+    "\x81\x42" +
+    ComparedWithBackup;
+const std::string BackupForUnread =
+    "\xBD\xC4\xD8\xB0\xD1\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\xB4\xD7\xB0\x81\x42" +
+    ComparedWithBackup;
 
 // The report's closing line: 57 spaces, then "以上".
 const std::string ClosingLine = std::string(57, ' ') + "\x88\xC8\x8F\xE3";
@@ -80,9 +94,9 @@ struct FaultCase {
     Fault fault;
     bool readOnly;        // the fault sets the immutable flag
     const char *message;  // the box shown, or none
-    // An entry of the fault that the failing command takes away: the file it writes
-    // beside a snapshot file, removed when that write fails.
-    const char *removed;
+    // The box's icon: the stop of the platform's message box, or the warning of
+    // Start's own, after which Start goes on as usual.
+    int flags = MB_ICONSTOP | MB_OK;
 };
 
 // A case prints as its name (in test listings and failures), not as its bytes.
@@ -92,6 +106,7 @@ class FaultTableTest : public ::testing::TestWithParam<FaultCase> {
 public:
     std::string c;
     std::string kavru;
+    support::FileSteps steps;
 
     void DataFolderAFile() {
         fs::remove_all(kavru);
@@ -103,10 +118,14 @@ public:
         ASSERT_TRUE(SetImmutable(kavru, true));
         immutable_.push_back(kavru);
     }
-    // A disk that takes no byte under the data folder's entry `name`.
-    void FullDisk(const char *name) {
+    // The step fails for the file `name` with `error`.
+    void StepFails(FileStep step, const char *name, int error) {
         TempDrives::MakeFolder(kavru);
-        fs::create_symlink("/dev/full", kavru + "/" + name);
+        steps.Fail(step, std::string("\\") + name, error);
+    }
+    void ReadOnly(const char *name) {
+        TempDrives::MakeFile(kavru + "/" + name, "read-only\r\n");
+        ::chmod((kavru + "/" + name).c_str(), 0444);
     }
     void SnapshotReplacedBy(const std::string &linkTarget) {
         fs::remove(kavru + "/czenkai.txt");
@@ -187,59 +206,95 @@ protected:
 const FaultCase Cases[] = {
     // Start-up: the first snapshot cannot be made, and the window never shows.
     {"StartUpDataFolderAFile", false, When::StartUp, [](FaultTableTest &t) { t.DataFolderAFile(); },
-     false, CannotCreateSnapshot.c_str(), nullptr},
+     false, CannotCreateSnapshot.c_str()},
     {"StartUpDataFolderReadOnly", false, When::StartUp,
-     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, CannotCreateSnapshot.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, CannotCreateSnapshot.c_str()},
+    {"StartUpSnapshotFileNotMade", false, When::StartUp,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Create, "czenkai.txt", EACCES); }, false,
+     CannotCreateSnapshot.c_str()},
     {"StartUpFullDiskForTheSnapshotFile", false, When::StartUp,
-     [](FaultTableTest &t) { t.FullDisk("czenkai.txt.tmp"); }, false, WriteError.c_str(),
-     "Kavru/czenkai.txt.tmp"},
+     [](FaultTableTest &t) { t.StepFails(FileStep::Write, "czenkai.txt", ENOSPC); }, false,
+     WriteError.c_str()},
     {"StartUpFullDiskForTheBackupFile", false, When::StartUp,
-     [](FaultTableTest &t) { t.FullDisk("czenkai.bak.tmp"); }, false, WriteError.c_str(),
-     "Kavru/czenkai.bak.tmp"},
+     [](FaultTableTest &t) { t.StepFails(FileStep::Write, "czenkai.bak", ENOSPC); }, false,
+     WriteError.c_str()},
+    {"StartUpBackupFileNotFlushed", false, When::StartUp,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Sync, "czenkai.bak", EIO); }, false,
+     WriteError.c_str()},
+    {"StartUpBackupFileNotPutInPlace", false, When::StartUp,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Replace, "czenkai.bak", EIO); }, false,
+     CannotCreateBackup.c_str()},
+    // A read-only backup is not replaced, also at the first start.
+    {"StartUpBackupFileReadOnly", false, When::StartUp,
+     [](FaultTableTest &t) { t.ReadOnly("czenkai.bak"); }, false, CannotCreateBackup.c_str()},
     // With a snapshot file start-up writes nothing, so a read-only data folder is fine.
     {"StartUpDataFolderReadOnlyWithSnapshot", true, When::StartUp,
-     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, nullptr, nullptr},
+     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, nullptr},
 
     // Update file: neither snapshot file is replaced by anything short.
     {"UpdateFileDataFolderMissing", true, When::UpdateFile,
-     [](FaultTableTest &t) { t.DataFolderMovedAway(); }, false, CannotCreateSnapshot.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.DataFolderMovedAway(); }, false, CannotCreateSnapshot.c_str()},
     {"UpdateFileDataFolderReadOnly", true, When::UpdateFile,
-     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, CannotCreateSnapshot.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, CannotCreateSnapshot.c_str()},
     {"UpdateFileFullDiskForTheSnapshotFile", true, When::UpdateFile,
-     [](FaultTableTest &t) { t.FullDisk("czenkai.txt.tmp"); }, false, WriteError.c_str(),
-     "Kavru/czenkai.txt.tmp"},
+     [](FaultTableTest &t) { t.StepFails(FileStep::Write, "czenkai.txt", ENOSPC); }, false,
+     WriteError.c_str()},
+    {"UpdateFileSnapshotFileNotFlushed", true, When::UpdateFile,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Sync, "czenkai.txt", EIO); }, false,
+     WriteError.c_str()},
     {"UpdateFileFullDiskForTheBackupFile", true, When::UpdateFile,
-     [](FaultTableTest &t) { t.FullDisk("czenkai.bak.tmp"); }, false, WriteError.c_str(),
-     "Kavru/czenkai.bak.tmp"},
+     [](FaultTableTest &t) { t.StepFails(FileStep::Write, "czenkai.bak", ENOSPC); }, false,
+     WriteError.c_str()},
+    {"UpdateFileBackupFileNotMade", true, When::UpdateFile,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Create, "czenkai.bak", EMFILE); }, false,
+     CannotCreateBackup.c_str()},
     // The backup is moved over the old one first: when that fails, nothing is moved.
+    {"UpdateFileBackupFileNotPutInPlace", true, When::UpdateFile,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Replace, "czenkai.bak", EBUSY); }, false,
+     CannotCreateBackup.c_str()},
     {"UpdateFileBackupAFolder", true, When::UpdateFile,
-     [](FaultTableTest &t) { t.AFolderFor("czenkai.bak"); }, false, CannotCreateBackup.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.AFolderFor("czenkai.bak"); }, false, CannotCreateBackup.c_str()},
+    // Read-only files are not replaced, whoever the program runs as.
+    {"UpdateFileSnapshotFileReadOnly", true, When::UpdateFile,
+     [](FaultTableTest &t) { ::chmod((t.kavru + "/czenkai.txt").c_str(), 0444); }, false,
+     CannotCreateSnapshot.c_str()},
+    {"UpdateFileBackupFileReadOnly", true, When::UpdateFile,
+     [](FaultTableTest &t) { ::chmod((t.kavru + "/czenkai.bak").c_str(), 0444); }, false,
+     CannotCreateBackup.c_str()},
 
     // Compare: the log file cannot be saved.
     {"CompareDataFolderMissing", true, When::Compare,
-     [](FaultTableTest &t) { t.DataFolderMovedAway(); }, false, CannotCreateLog.c_str(), nullptr},
+     [](FaultTableTest &t) { t.DataFolderMovedAway(); }, false, CannotCreateLog.c_str()},
     {"CompareDataFolderReadOnly", true, When::Compare,
-     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, CannotCreateLog.c_str(), nullptr},
+     [](FaultTableTest &t) { t.DataFolderReadOnly(); }, true, CannotCreateLog.c_str()},
     {"CompareFullDiskForTheLogFile", true, When::Compare,
-     [](FaultTableTest &t) { t.FullDisk("Z97050390503.log"); }, false, WriteError.c_str(), nullptr},
+     [](FaultTableTest &t) { t.StepFails(FileStep::Write, "Z97050390503.log", ENOSPC); }, false,
+     WriteError.c_str()},
+    {"CompareLogFileNotFlushed", true, When::Compare,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Sync, "Z97050390503.log", EIO); }, false,
+     WriteError.c_str()},
+    {"CompareLogFileNotPutInPlace", true, When::Compare,
+     [](FaultTableTest &t) { t.StepFails(FileStep::Replace, "Z97050390503.log", EXDEV); }, false,
+     CannotCreateLog.c_str()},
+    {"CompareLogFileReadOnly", true, When::Compare,
+     [](FaultTableTest &t) { t.ReadOnly("Z97050390503.log"); }, false, CannotCreateLog.c_str()},
 
-    // Start: the snapshot file changed after start-up.
+    // Start: the snapshot file changed after start-up; the backup takes its place.
     {"StartSnapshotFileRemoved", true, When::Start,
-     [](FaultTableTest &t) { t.SnapshotReplacedBy(""); }, false, CannotOpenSnapshot.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.SnapshotReplacedBy(""); }, false, BackupForUnopened.c_str(),
+     MB_ICONWARNING | MB_OK},
     {"StartSnapshotFileADanglingLink", true, When::Start,
      [](FaultTableTest &t) { t.SnapshotReplacedBy(t.kavru + "/gone.txt"); }, false,
-     CannotOpenSnapshot.c_str(), nullptr},
+     BackupForUnopened.c_str(), MB_ICONWARNING | MB_OK},
     {"StartSnapshotFileUnreadable", true, When::Start,
-     [](FaultTableTest &t) { t.SnapshotReplacedBy("/proc/self/mem"); }, false, ReadError.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.SnapshotReplacedBy("/proc/self/mem"); }, false,
+     BackupForUnread.c_str(), MB_ICONWARNING | MB_OK},
     {"StartSnapshotFileAFolder", true, When::Start,
-     [](FaultTableTest &t) { t.AFolderFor("czenkai.txt"); }, false, CannotOpenSnapshot.c_str(),
-     nullptr},
+     [](FaultTableTest &t) { t.AFolderFor("czenkai.txt"); }, false, BackupForUnopened.c_str(),
+     MB_ICONWARNING | MB_OK},
+    // Start only reads: a read-only snapshot file loads.
+    {"StartSnapshotFileReadOnly", true, When::Start,
+     [](FaultTableTest &t) { ::chmod((t.kavru + "/czenkai.txt").c_str(), 0444); }, false, nullptr},
 };
 
 TEST_P(FaultTableTest, TheFailureIsShownAndTheDataFolderStaysAsItWas) {
@@ -263,9 +318,9 @@ TEST_P(FaultTableTest, TheFailureIsShownAndTheDataFolderStaysAsItWas) {
         if (row.when == When::Start) breakNow();
         Form1->K1->Click();
         if (row.when == When::Start) {
-            // Nothing of Start's is shown: no start line, no Compare button.
-            EXPECT_EQ(Form1->Memo1->Lines->Count(), 0);
-            EXPECT_FALSE(Form1->Button2->Visible);
+            // Start goes on as usual, with the lines that name the snapshot it loaded.
+            EXPECT_EQ(Form1->Memo1->Lines->Count(), 2);
+            EXPECT_TRUE(Form1->Button2->Visible);
         }
         if (row.when == When::UpdateFile) {
             breakNow();
@@ -296,13 +351,35 @@ TEST_P(FaultTableTest, TheFailureIsShownAndTheDataFolderStaysAsItWas) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].Text.Bytes(), row.message);
         EXPECT_EQ(boxes[0].Caption.Bytes(), "quindral");
-        EXPECT_EQ(boxes[0].Flags, MB_ICONSTOP | MB_OK);
-    }
-
-    if (row.removed != nullptr) {
-        EXPECT_EQ(before.erase(row.removed), 1u);
+        EXPECT_EQ(boxes[0].Flags, row.flags);
     }
     EXPECT_EQ(DataEntries(), before);
+}
+
+// Each file goes to the disk whole before it replaces the old one, and its folder after:
+// the first snapshot at start-up, the log file of Compare, then both files of Update
+// file, whose new files are both on the disk before either is put in place.
+TEST_F(FaultTableTest, EachFileIsWrittenFlushedPutInPlaceThenItsFolderFlushed) {
+    app.Widgets().OnRun = [&] {
+        Form1->K1->Click();
+        Form1->Button2->Click();
+        Form1->Button1->Click();
+        Form1->Close1->Click();
+    };
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(app.Widgets().MessageBoxes.empty());
+    const std::string txt = " C:\\Kavru\\czenkai.txt";
+    const std::string bak = " C:\\Kavru\\czenkai.bak";
+    const std::string log = " C:\\Kavru\\Z97050390503.log";
+    const std::vector<std::string> snapshots = {
+        "Create" + txt, "Write" + txt,   "Sync" + txt,       "Create" + bak,  "Write" + bak,
+        "Sync" + bak,   "Replace" + bak, "SyncFolder" + bak, "Replace" + txt, "SyncFolder" + txt,
+    };
+    std::vector<std::string> expected = snapshots;  // the first start
+    for (const char *step : {"Create", "Write", "Sync", "Replace", "SyncFolder"})
+        expected.push_back(step + log);
+    expected.insert(expected.end(), snapshots.begin(), snapshots.end());  // Update file
+    EXPECT_EQ(steps.Taken(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFileOperation, FaultTableTest, ::testing::ValuesIn(Cases),

@@ -86,13 +86,15 @@ TEST_F(ControlsTest, AWindowMadeLaterGetsTheWholeStateAndThenEachChange) {
     EXPECT_EQ(m.TabOrder, 1);  // the second control on the form
     EXPECT_TRUE(m.Visible);
 
-    // Changes after the window exists go straight on.
+    // Changes after the window exists go straight on, but the memo's wait for the flush.
     form->Show();
     button->Visible = true;
     button->Cursor = crHourGlass;
     k1->Caption = "Start";
     k1->Visible = false;
     memo->Lines->Add(u8"前回");
+    EXPECT_EQ(Bytes(m.Text), "a\r\n");
+    FlushPeers();
     EXPECT_TRUE(f.Visible);
     EXPECT_TRUE(b.Visible);
     EXPECT_EQ(b.Cursor, -11);
@@ -103,6 +105,7 @@ TEST_F(ControlsTest, AWindowMadeLaterGetsTheWholeStateAndThenEachChange) {
     EXPECT_EQ(m.SelStart, 9);
     EXPECT_EQ(m.SelLength, 0);
     memo->Clear();
+    FlushPeers();
     EXPECT_EQ(Bytes(m.Text), "");
 }
 
@@ -197,6 +200,72 @@ TEST_F(ControlsTest, AnExceptionLeavingAHandlerIsShownAndTheToolkitsCallReturns)
     other->Close();
     EXPECT_FALSE(other->Visible);
     EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(ControlsTest, AMemoHandsItsPeerACommandsChangesInOneGoWhenItEndsOrBeforeItsErrorBox) {
+    auto *button = new TButton(form.get());
+    button->Parent = form.get();
+    auto *memo = new TMemo(form.get());
+    memo->Parent = form.get();
+    form->Show();
+    THeadlessMemoPeer &m = PeerOf(memo);
+    struct Case {
+        const char *what;
+        std::function<void()> steps;  // the handler's, on a memo holding "x" CR LF
+        bool fails;                   // the handler then ends with an error
+        std::string told;             // the one tail or whole text the peer is given
+        std::string text;             // what the peer then holds
+        int selStart, selLength;
+    } cases[] = {
+        {"lines appended: one tail",
+         [&] {
+             memo->Lines->Add("a");
+             memo->Lines->Add(u8"前回");
+             memo->Lines->Add("");
+         },
+         false, "a\r\n\x91\x4F\x89\xF1\r\n\r\n", "x\r\na\r\n\x91\x4F\x89\xF1\r\n\r\n", 14, 0},
+        {"appended, then selected",
+         [&] {
+             memo->Lines->Add("ab");
+             memo->SelStart = 1;
+             memo->SelLength = 4;
+         },
+         false, "ab\r\n", "x\r\nab\r\n", 1, 4},
+        {"cleared, then appended: the whole text",
+         [&] {
+             memo->Clear();
+             memo->Lines->Add("b");
+         },
+         false, "b\r\n", "b\r\n", 3, 0},
+        {"a line inserted: the whole text", [&] { memo->Lines->Insert(0, "i"); }, false,
+         "i\r\nx\r\n", "i\r\nx\r\n", 3, 0},
+        {"the selection alone", [&] { memo->SelStart = 2; }, false, "", "x\r\n", 2, 0},
+        {"appended, then an error: in place before the box shows", [&] { memo->Lines->Add("c"); },
+         true, "c\r\n", "x\r\nc\r\n", 6, 0},
+    };
+    for (const Case &c : cases) {
+        memo->Text = "x\r\n";
+        FlushPeers();
+        std::size_t shown = m.Shown.size();
+        int calls = m.TextCalls;
+        std::string duringHandler, atBox = "no box";
+        button->OnClick = [&](TObject *) {
+            c.steps();
+            duringHandler = Bytes(m.Text);
+            if (c.fails) throw Exception("E");
+        };
+        app.Widgets().MessageBoxes.clear();
+        app.Widgets().OnMessageBox = [&] { atBox = Bytes(m.Text); };
+        button->Click();
+        EXPECT_EQ(duringHandler, "x\r\n") << c.what;
+        EXPECT_EQ(m.Shown.substr(shown), c.told) << c.what;
+        EXPECT_EQ(m.TextCalls - calls, c.told.empty() ? 0 : 1) << c.what;
+        EXPECT_EQ(Bytes(m.Text), c.text) << c.what;
+        EXPECT_EQ(Bytes(m.Text), Bytes(memo->Text)) << c.what;
+        EXPECT_EQ(m.SelStart, c.selStart) << c.what;
+        EXPECT_EQ(m.SelLength, c.selLength) << c.what;
+        EXPECT_EQ(atBox, c.fails ? c.text : "no box") << c.what;
+    }
 }
 
 TEST_F(ControlsTest, AHandlerThatReturnsShowsNothing) {

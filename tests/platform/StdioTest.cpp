@@ -1,16 +1,33 @@
 // The run-time's streams and directory calls on Windows paths: text line ends both ways,
-// results and errno as the run-time gives them, and a full disk seen at the flush.
+// results and errno as the run-time gives them, a full disk seen at the flush, files
+// that are not files on the disk or are read-only, and replacements.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Stdio.hpp"
+#include "support/FileSteps.h"
 #include "support/TempDrives.h"
 
 namespace {
+
+using PlatformTesting::FileStep;
+using support::TempDrives;
+
+// The names in a host folder, sorted.
+std::vector<std::string> Entries(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class CrtStreams : public ::testing::Test {
 protected:
@@ -82,6 +99,10 @@ TEST_F(CrtStreams, EmptyFileGivesNoLine) {
 
 TEST_F(CrtStreams, OpenFailures) {
     support::TempDrives::MakeFolder(c + "/Folder");
+    ASSERT_EQ(::mkfifo((c + "/fifo").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink("/dev/null", (c + "/device").c_str()), 0);
+    TempDrives::MakeFile(c + "/ro.txt", "kept\r\n");
+    ASSERT_EQ(::chmod((c + "/ro.txt").c_str(), 0444), 0);
     struct Case {
         const char *path;
         const char *mode;
@@ -93,6 +114,17 @@ TEST_F(CrtStreams, OpenFailures) {
         {"Q:\\new.txt", "w+t", ENOENT},  // no such drive
         {"C:\\Folder", "rt", EACCES},    // a folder is no file
         {"C:\\Folder", "w+t", EACCES},
+        // Nor is a FIFO or a device: refused at once, without waiting for a writer.
+        {"C:\\fifo", "rt", EACCES},
+        {"C:\\fifo", "r+t", EACCES},
+        {"C:\\fifo", "w+t", EACCES},
+        {"C:\\device", "rt", EACCES},
+        {"C:\\device", "w+t", EACCES},
+        // A read-only file is not written, not even by root.
+        {"C:\\ro.txt", "w+t", EACCES},
+        {"C:\\RO.TXT", "wb", EACCES},
+        {"C:\\ro.txt", "r+t", EACCES},
+        {"C:\\ro.txt", "at", EACCES},
         {"C:\\new.txt", "x", EINVAL},
         {"C:\\new.txt", "wq", EINVAL},
     };
@@ -103,10 +135,18 @@ TEST_F(CrtStreams, OpenFailures) {
         EXPECT_EQ(errno, k.error);
     }
     EXPECT_FALSE(::access((c + "/new.txt").c_str(), F_OK) == 0);
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/ro.txt"), "kept\r\n");
+
+    // Read alone, a read-only file opens.
+    Crt::FILE *f = Crt::fopen("C:\\ro.txt", "rt");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(AllLines(f, 100), (std::vector<std::string>{"kept\n"}));
+    Crt::fclose(f);
 }
 
 TEST_F(CrtStreams, FullDiskFailsAtFlushAndClose) {
-    ASSERT_EQ(::symlink("/dev/full", (c + "/full.txt").c_str()), 0);
+    support::FileSteps steps;
+    steps.Fail(FileStep::Write, "full.txt", ENOSPC);
 
     Crt::FILE *f = Crt::fopen("C:\\full.txt", "w+t");
     ASSERT_NE(f, nullptr);
@@ -131,7 +171,9 @@ TEST_F(CrtStreams, FullDiskFailsAtFlushAndClose) {
     std::string big(10000, 'x');
     EXPECT_LT(Crt::fprintf(f, "%s\n", big.c_str()), 0);
     EXPECT_EQ(Crt::ferror(f), 1);
+    EXPECT_EQ(Crt::fwrite(big.data(), 1, big.size(), f), 0u);
     Crt::fclose(f);
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/full.txt"), "");
 }
 
 TEST_F(CrtStreams, ChangeDirAndMakeDirOnWindowsPaths) {
@@ -166,29 +208,259 @@ TEST_F(CrtStreams, ChangeDirAndMakeDirOnWindowsPaths) {
     EXPECT_EQ(std::string(here), c + "/Sub");
 }
 
-TEST_F(CrtStreams, RenameReplacesAndRemoveTakesFilesOnly) {
+// As the run-time's rename, which never replaces: a name that is taken, in any letter
+// case, is refused and both entries stay.
+TEST_F(CrtStreams, RenameNeverReplacesAndRemoveTakesFilesOnly) {
     support::TempDrives::MakeFile(c + "/new.tmp", "new");
-    support::TempDrives::MakeFile(c + "/old.txt", "old");
+    support::TempDrives::MakeFile(c + "/OLD.TXT", "old");
     support::TempDrives::MakeFolder(c + "/Folder");
 
-    EXPECT_EQ(Crt::rename("C:\\new.tmp", "C:\\old.txt"), 0);
-    EXPECT_EQ(support::TempDrives::ReadBytes(c + "/old.txt"), "new");
-    EXPECT_NE(::access((c + "/new.tmp").c_str(), F_OK), 0);
-    errno = 0;
-    EXPECT_EQ(Crt::rename("C:\\new.tmp", "C:\\old.txt"), -1);
-    EXPECT_EQ(errno, ENOENT);
-    errno = 0;
-    EXPECT_EQ(Crt::rename("C:\\old.txt", "C:\\Folder"), -1);
-    EXPECT_EQ(errno, EACCES);
-    EXPECT_EQ(support::TempDrives::ReadBytes(c + "/old.txt"), "new");
+    for (const char *taken : {"C:\\OLD.TXT", "C:\\old.txt", "C:\\Folder"}) {
+        SCOPED_TRACE(taken);
+        errno = 0;
+        EXPECT_EQ(Crt::rename("C:\\new.tmp", taken), -1);
+        EXPECT_EQ(errno, EACCES);
+    }
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"Folder", "OLD.TXT", "new.tmp"}));
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/OLD.TXT"), "old");
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/new.tmp"), "new");
 
-    EXPECT_EQ(Crt::remove("C:\\old.txt"), 0);
-    EXPECT_NE(::access((c + "/old.txt").c_str(), F_OK), 0);
-    EXPECT_EQ(Crt::remove("C:\\old.txt"), -1);
+    EXPECT_EQ(Crt::rename("C:\\new.tmp", "C:\\Folder\\kept.txt"), 0);
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/Folder/kept.txt"), "new");
+    errno = 0;
+    EXPECT_EQ(Crt::rename("C:\\new.tmp", "C:\\other.txt"), -1);
+    EXPECT_EQ(errno, ENOENT);
+
+    EXPECT_EQ(Crt::remove("C:\\OLD.TXT"), 0);
+    EXPECT_NE(::access((c + "/OLD.TXT").c_str(), F_OK), 0);
+    EXPECT_EQ(Crt::remove("C:\\OLD.TXT"), -1);
     errno = 0;
     EXPECT_EQ(Crt::remove("C:\\Folder"), -1);
     EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(::access((c + "/Folder").c_str(), F_OK), 0);
+}
+
+// ---- Replacements ---------------------------------------------------------------------
+
+// The old bytes stay at the target until freplace; the new file is the only other entry
+// meanwhile, and the target's own entry (found in any letter case) takes the new bytes.
+TEST_F(CrtStreams, AReplacementTakesTheTargetsPlaceOnlyWhenPut) {
+    std::string kavru = TempDrives::MakeFolder(c + "/KAVRU");
+    TempDrives::MakeFile(kavru + "/CZENKAI.TXT", "old\r\n");
+
+    Crt::FILE *f = Crt::fopenreplacement("C:\\Kavru\\czenkai.txt", "w+t");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(Crt::fprintf(f, "%s\n %s\n", "98/06/01", "21:04:37"), 19);
+    ASSERT_EQ(Crt::fsync(f), 0);
+    std::vector<std::string> during = Entries(kavru);
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[0], "CZENKAI.TXT");
+    // The target's name, ".", eight random lower-case letters or digits, ".tmp".
+    ASSERT_EQ(during[1].size(), std::string("CZENKAI.TXT.12345678.tmp").size());
+    EXPECT_EQ(during[1].substr(0, 12), "CZENKAI.TXT.");
+    EXPECT_TRUE(std::all_of(during[1].begin() + 12, during[1].begin() + 20, [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+    }));
+    EXPECT_EQ(during[1].substr(20), ".tmp");
+    EXPECT_EQ(TempDrives::ReadBytes(kavru + "/" + during[1]), "98/06/01\r\n 21:04:37\r\n");
+    EXPECT_EQ(TempDrives::ReadBytes(kavru + "/CZENKAI.TXT"), "old\r\n");
+
+    ASSERT_EQ(Crt::freplace(f), 0);
+    EXPECT_EQ(Entries(kavru), (std::vector<std::string>{"CZENKAI.TXT"}));
+    EXPECT_EQ(TempDrives::ReadBytes(kavru + "/CZENKAI.TXT"), "98/06/01\r\n 21:04:37\r\n");
+
+    // Dropped before it is put: no trace of it, and the target as it was.
+    f = Crt::fopenreplacement("C:\\Kavru\\czenkai.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(Crt::fwrite("x\0y", 1, 3, f), 3u);
+    EXPECT_EQ(Crt::fdiscard(f), 0);
+    EXPECT_EQ(Entries(kavru), (std::vector<std::string>{"CZENKAI.TXT"}));
+
+    // A new target, binary bytes with a NUL.
+    f = Crt::fopenreplacement("C:\\Kavru\\Z1.log", "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(Crt::fwrite("a\r\n\0b\n", 1, 6, f), 6u);
+    ASSERT_EQ(Crt::freplace(f), 0);
+    EXPECT_EQ(TempDrives::ReadBytes(kavru + "/Z1.log"), std::string("a\r\n\0b\n", 6));
+}
+
+// Each step finds the one before it done: the bytes are all in the new file before it
+// is flushed, on the disk before it replaces the target, and in place before the folder
+// is flushed.
+TEST_F(CrtStreams, AReplacementWritesSyncsReplacesThenSyncsTheFolder) {
+    TempDrives::MakeFile(c + "/a.txt", "old");
+    support::FileSteps steps;
+    std::vector<std::string> seen;
+    steps.OnStep = [&](FileStep step, const std::string &) {
+        std::string target = TempDrives::ReadBytes(c + "/a.txt");
+        std::string fresh;
+        for (const std::string &name : Entries(c))
+            if (name != "a.txt") fresh += TempDrives::ReadBytes(c + "/" + name);
+        seen.push_back(std::to_string(static_cast<int>(step)) + " " + target + "|" + fresh);
+    };
+    Crt::FILE *f = Crt::fopenreplacement("C:\\a.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    Crt::fprintf(f, "new\n");
+    ASSERT_EQ(Crt::freplace(f), 0);
+    EXPECT_EQ(steps.Taken(),
+              (std::vector<std::string>{"Create C:\\a.txt", "Write C:\\a.txt", "Sync C:\\a.txt",
+                                        "Replace C:\\a.txt", "SyncFolder C:\\a.txt"}));
+    // Create 0, Write 1, Sync 2, Replace 3, SyncFolder 4: the target, then the new file.
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 old|", "1 old|", "2 old|new\r\n", "3 old|new\r\n",
+                                              "4 new\r\n|"}));
+}
+
+// Whatever stands at the target is replaced as an entry: what a link or a hard link
+// leads to is never written.
+TEST_F(CrtStreams, AReplacementReplacesLinksAndNeverWritesThroughThem) {
+    std::string victim = TempDrives::MakeFile(drives.Temp() + "/victim", "victim\n");
+    struct Case {
+        const char *what;
+        const char *name;
+        void (*plant)(const std::string &victim, const std::string &at);
+    } cases[] = {
+        {"symbolic link", "czenkai.txt",
+         [](const std::string &v, const std::string &at) {
+             ASSERT_EQ(::symlink(v.c_str(), at.c_str()), 0);
+         }},
+        {"symbolic link, other case", "CZENKAI.TXT",
+         [](const std::string &v, const std::string &at) {
+             ASSERT_EQ(::symlink(v.c_str(), at.c_str()), 0);
+         }},
+        {"dangling link", "czenkai.txt",
+         [](const std::string &v, const std::string &at) {
+             ASSERT_EQ(::symlink((v + ".none").c_str(), at.c_str()), 0);
+         }},
+        {"hard link", "czenkai.txt",
+         [](const std::string &v, const std::string &at) {
+             ASSERT_EQ(::link(v.c_str(), at.c_str()), 0);
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string kavru = c + "/Kavru";
+        std::filesystem::remove_all(kavru);
+        TempDrives::MakeFolder(kavru);
+        k.plant(victim, kavru + "/" + k.name);
+
+        Crt::FILE *f = Crt::fopenreplacement("C:\\Kavru\\czenkai.txt", "w+t");
+        ASSERT_NE(f, nullptr);
+        Crt::fprintf(f, "new\n");
+        ASSERT_EQ(Crt::freplace(f), 0);
+        EXPECT_EQ(Entries(kavru), (std::vector<std::string>{k.name}));
+        EXPECT_FALSE(std::filesystem::is_symlink(kavru + "/" + k.name));
+        EXPECT_EQ(TempDrives::ReadBytes(kavru + "/" + k.name), "new\r\n");
+        EXPECT_EQ(TempDrives::ReadBytes(victim), "victim\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(victim + ".none"));
+}
+
+// Refusals: nothing is made, and the target stays as it was.
+TEST_F(CrtStreams, AReplacementIsRefusedWhereItMayNotBeMade) {
+    std::string elsewhere = TempDrives::MakeFolder(drives.Temp() + "/elsewhere");
+    TempDrives::MakeFile(c + "/ro.txt", "kept");
+    ASSERT_EQ(::chmod((c + "/ro.txt").c_str(), 0444), 0);
+    TempDrives::MakeFolder(c + "/Folder.log");
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (c + "/Mine").c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (c + "/Theirs").c_str()), 0);
+    // Another user's link, where the test can make one (as root).
+    bool theirs = ::lchown((c + "/Theirs").c_str(), ::geteuid() + 4242, ::getegid()) == 0;
+    struct Case {
+        const char *path;
+        const char *mode;
+        int error;
+    } cases[] = {
+        {"C:\\ro.txt", "w+t", EACCES},        // read-only, for root too
+        {"C:\\RO.TXT", "wb", EACCES},         // in any letter case
+        {"C:\\Folder.log", "wb", EACCES},     // a folder
+        {"C:\\None\\a.txt", "wb", ENOENT},    // no folder
+        {"Q:\\a.txt", "wb", ENOENT},          // no drive
+        {"C:\\Theirs\\a.txt", "wb", EACCES},  // a folder through another user's link
+        {"C:\\a.txt", "rt", EINVAL},         {"C:\\a.txt", "at", EINVAL},
+        {"C:\\a.txt", "w+x", EINVAL},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(std::string(k.path) + " " + k.mode);
+        if (!theirs && std::string(k.path).find("Theirs") != std::string::npos) continue;
+        errno = 0;
+        EXPECT_EQ(Crt::fopenreplacement(k.path, k.mode), nullptr);
+        EXPECT_EQ(errno, k.error);
+    }
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"Folder.log", "Mine", "Theirs", "ro.txt"}));
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/ro.txt"), "kept");
+    EXPECT_TRUE(Entries(elsewhere).empty());
+
+    // The user's own link to a folder is followed.
+    Crt::FILE *f = Crt::fopenreplacement("C:\\Mine\\a.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(Crt::freplace(f), 0);
+    EXPECT_EQ(Entries(elsewhere), (std::vector<std::string>{"a.txt"}));
+}
+
+// A target made read-only, or a step failing, after the open: freplace replaces nothing
+// and tells a write failure (ferror) from a refusal; fdiscard then leaves no trace.
+TEST_F(CrtStreams, AReplacementThatFailsLeavesTheTargetAsItWas) {
+    struct Case {
+        const char *what;
+        FileStep step;  // the step that fails, or Create for none
+        bool readOnly;  // the target is made read-only after the open
+        bool writeError;
+        int error;
+    } cases[] = {
+        {"target made read-only", FileStep::Create, true, false, EACCES},
+        {"bytes not written", FileStep::Write, false, true, ENOSPC},
+        {"bytes not flushed to the disk", FileStep::Sync, false, true, EIO},
+        {"move refused", FileStep::Replace, false, false, EBUSY},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove_all(c + "/Kavru");
+        std::string target = TempDrives::MakeFile(c + "/Kavru/a.txt", "old");
+        support::FileSteps steps;
+        if (!k.readOnly) steps.Fail(k.step, "a.txt", k.error);
+
+        Crt::FILE *f = Crt::fopenreplacement("C:\\Kavru\\a.txt", "w+t");
+        ASSERT_NE(f, nullptr);
+        Crt::fprintf(f, "new\n");
+        if (k.readOnly) ::chmod(target.c_str(), 0444);
+        errno = 0;
+        EXPECT_EQ(Crt::freplace(f), EOF);
+        EXPECT_EQ(errno, k.error);
+        EXPECT_EQ(Crt::ferror(f), k.writeError ? 1 : 0);
+        EXPECT_EQ(Entries(c + "/Kavru").size(), 2u);
+        EXPECT_EQ(Crt::fdiscard(f), 0);
+        EXPECT_EQ(Entries(c + "/Kavru"), (std::vector<std::string>{"a.txt"}));
+        EXPECT_EQ(TempDrives::ReadBytes(target), "old");
+    }
+
+    // The folder that cannot be flushed after the move: the target is new, and no fault.
+    support::FileSteps steps;
+    steps.Fail(FileStep::SyncFolder, "a.txt", EIO);
+    ::chmod((c + "/Kavru/a.txt").c_str(), 0644);
+    Crt::FILE *f = Crt::fopenreplacement("C:\\Kavru\\a.txt", "w+t");
+    ASSERT_NE(f, nullptr);
+    Crt::fprintf(f, "new\n");
+    EXPECT_EQ(Crt::freplace(f), 0);
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/Kavru/a.txt"), "new\r\n");
+}
+
+// Names taken by earlier runs, or by another instance at the same moment, never stop a
+// replacement: each makes a new file of its own.
+TEST_F(CrtStreams, ReplacementsAtOnceEachHaveTheirOwnFile) {
+    TempDrives::MakeFolder(c + "/a.txt.tmp");
+    TempDrives::MakeFile(c + "/A.TXT.TMP.tmp", "stale");
+    Crt::FILE *first = Crt::fopenreplacement("C:\\a.txt", "wt");
+    Crt::FILE *second = Crt::fopenreplacement("C:\\a.txt", "wt");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Crt::fprintf(first, "first\n");
+    Crt::fprintf(second, "second\n");
+    EXPECT_EQ(Entries(c).size(), 4u);
+    ASSERT_EQ(Crt::freplace(second), 0);
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/a.txt"), "second\r\n");
+    ASSERT_EQ(Crt::freplace(first), 0);
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/a.txt"), "first\r\n");
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"A.TXT.TMP.tmp", "a.txt", "a.txt.tmp"}));
 }
 
 TEST_F(CrtStreams, InvalidArgumentsAreRefused) {

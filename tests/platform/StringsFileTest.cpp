@@ -1,19 +1,38 @@
+// Saving a string list as a text file: its bytes, and a file that is written whole or
+// not at all, never through whatever stands at its name.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/Classes.hpp"
 #include "platform/rtl/SysUtils.hpp"
+#include "support/FileSteps.h"
 #include "support/TempDrives.h"
 
 namespace {
 
 using support::TempDrives;
+
+const std::string CreateErrorZ1 =
+    "\xCC\xA7\xB2\xD9 C:\\Kavru\\Z1.log "
+    "\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+const std::string WriteError =
+    "\xBD\xC4\xD8\xB0\xD1\x82\xD6\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\xB4\xD7\xB0";
+
+std::vector<std::string> Entries(const std::string &folder) {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TStringList ListOf(const std::vector<std::string> &lines) {
     TStringList list;
@@ -56,6 +75,7 @@ TEST(StringsSaveToFile, AnExistingFileIsEmptiedFirstAndFoundWithoutRegardToCase)
     ListOf({"new"}).SaveToFile("C:\\Kavru\\Z1.log");
 
     EXPECT_EQ(TempDrives::ReadBytes(c + "/KAVRU/z1.LOG"), "new\r\n");
+    EXPECT_EQ(Entries(c + "/KAVRU"), (std::vector<std::string>{"z1.LOG"}));
     EXPECT_FALSE(Exists(c + "/Kavru"));
 }
 
@@ -92,28 +112,44 @@ TEST(StringsSaveToFile, AFileThatCannotBeCreatedRaisesWithTheWindowsPath) {
     EXPECT_FALSE(Exists(c + "/Missing"));
 }
 
-TEST(StringsSaveToFile, AFullDeviceRaisesAWriteError) {
-    TempDrives drives;
-    std::string c = drives.AddDrive('C');
-    TempDrives::MakeFolder(c + "/Kavru");
-    ASSERT_EQ(::symlink("/dev/full", (c + "/Kavru/Z1.log").c_str()), 0);
-
-    try {
-        ListOf({"a", "b"}).SaveToFile("C:\\Kavru\\Z1.log");
-        ADD_FAILURE() << "the save reported success";
-    } catch (const EWriteError &e) {
-        EXPECT_EQ(
-            e.Message.Bytes(),
-            "\xBD\xC4\xD8\xB0\xD1\x82\xD6\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\xB4\xD7\xB0");
+// A file that cannot take the text, or a step that fails, leaves the older file of that
+// name as it was and nothing beside it.
+TEST(StringsSaveToFile, AFailedSaveLeavesTheOlderFileAsItWas) {
+    struct Case {
+        const char *what;
+        PlatformTesting::FileStep step;
+        int error;
+        const std::string *message;
+    } cases[] = {
+        {"full disk", PlatformTesting::FileStep::Write, ENOSPC, &WriteError},
+        {"disk that cannot flush", PlatformTesting::FileStep::Sync, EIO, &WriteError},
+        {"no new file", PlatformTesting::FileStep::Create, EACCES, &CreateErrorZ1},
+        {"no move", PlatformTesting::FileStep::Replace, EACCES, &CreateErrorZ1},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDrives drives;
+        std::string c = drives.AddDrive('C');
+        TempDrives::MakeFile(c + "/Kavru/Z1.log", "older\r\n");
+        support::FileSteps steps;
+        steps.Fail(k.step, "Z1.log", k.error);
+        try {
+            ListOf({"a", "b"}).SaveToFile("C:\\Kavru\\Z1.log");
+            ADD_FAILURE() << "the save reported success";
+        } catch (const EStreamError &e) {
+            EXPECT_EQ(e.Message.Bytes(), *k.message);
+        }
+        EXPECT_EQ(TempDrives::ReadBytes(c + "/Kavru/Z1.log"), "older\r\n");
+        EXPECT_EQ(Entries(c + "/Kavru"), (std::vector<std::string>{"Z1.log"}));
     }
 }
 
 // A file size limit makes the kernel take part of the text and refuse the rest: the
-// file keeps the part, and the save still fails.
-TEST(StringsSaveToFile, AFileThatTakesOnlyPartKeepsThatPart) {
+// save fails, and no part of the text takes the older file's place.
+TEST(StringsSaveToFile, AFileThatTakesOnlyPartIsNotPutInPlace) {
     TempDrives drives;
     std::string c = drives.AddDrive('C');
-    TempDrives::MakeFolder(c + "/Kavru");
+    TempDrives::MakeFile(c + "/Kavru/Z1.log", "older\r\n");
 
     struct rlimit old;
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -131,7 +167,24 @@ TEST(StringsSaveToFile, AFileThatTakesOnlyPartKeepsThatPart) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(failed);
-    EXPECT_EQ(TempDrives::ReadBytes(c + "/Kavru/Z1.log"), "abc\r\nde");
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/Kavru/Z1.log"), "older\r\n");
+    EXPECT_EQ(Entries(c + "/Kavru"), (std::vector<std::string>{"Z1.log"}));
+}
+
+// A read-only log file is not replaced, also when the program runs as root.
+TEST(StringsSaveToFile, AReadOnlyFileIsNotReplaced) {
+    TempDrives drives;
+    std::string c = drives.AddDrive('C');
+    std::string log = TempDrives::MakeFile(c + "/Kavru/z1.LOG", "protected\r\n");
+    ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
+    try {
+        ListOf({"a"}).SaveToFile("C:\\Kavru\\Z1.log");
+        ADD_FAILURE() << "the save reported success";
+    } catch (const EFCreateError &e) {
+        EXPECT_EQ(e.Message.Bytes(), CreateErrorZ1);
+    }
+    EXPECT_EQ(TempDrives::ReadBytes(log), "protected\r\n");
+    EXPECT_EQ(Entries(c + "/Kavru"), (std::vector<std::string>{"z1.LOG"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <string>
 
 #include "QtTesting.h"
 #include "platform/vcl/Clipbrd.hpp"
@@ -212,6 +213,7 @@ TEST_F(QtPeersTest, MemoIsReadOnlyWithBothScrollBarsAndNoWrapping) {
 
     // A long line is reached sideways, not wrapped.
     memo->Lines->Add(AnsiString::StringOfChar('x', 400));
+    FlushPeers();
     EXPECT_EQ(edit->document()->blockCount(), 2);
     EXPECT_GT(edit->horizontalScrollBar()->maximum(), 0);
 
@@ -232,9 +234,11 @@ TEST_F(QtPeersTest, MemoShowsItsTextAsLinesAndAppendsAtTheEnd) {
     QPlainTextEdit *edit = Edit();
     memo->Text = "Memo1\r\n";
     memo->Clear();
+    FlushPeers();
     EXPECT_EQ(edit->toPlainText(), QString());
     memo->Lines->Add(u8"前回 97/05/01 18:20:07 から");
     memo->Lines->Add(u8"今回 97/05/03 9:05:03 までの変化の有無");
+    FlushPeers();
     EXPECT_EQ(edit->toPlainText(),
               QString::fromUtf16(
                   u"前回 97/05/01 18:20:07 から\n今回 97/05/03 9:05:03 までの変化の有無\n"));
@@ -249,6 +253,27 @@ TEST_F(QtPeersTest, MemoShowsItsTextAsLinesAndAppendsAtTheEnd) {
     peer->SetText(AnsiString("a\r"));
     peer->AppendText(AnsiString("\nb"));
     EXPECT_EQ(edit->toPlainText(), QString("a\nb"));
+}
+
+TEST_F(QtPeersTest, ACommandsLinesShowWhenItEndsWithTheEndInView) {
+    QPlainTextEdit *edit = Edit();
+    memo->Lines->Add(u8"前回");
+    FlushPeers();
+    QString expected = QString::fromUtf16(u"前回\n");
+    QString duringHandler;
+    compare->OnClick = [&](TObject *) {
+        for (int i = 0; i < 300; ++i) memo->Lines->Add(AnsiString::FromBytes(std::to_string(i)));
+        duringHandler = edit->toPlainText();
+    };
+    for (int i = 0; i < 300; ++i) expected += QString::number(i) + u'\n';
+    QTest::mouseClick(WidgetOf(compare), Qt::LeftButton);
+    EXPECT_EQ(duringHandler, QString::fromUtf16(u"前回\n"));
+    EXPECT_EQ(edit->toPlainText(), expected);
+    EXPECT_EQ(edit->textCursor().position(), expected.size());
+    EXPECT_FALSE(edit->textCursor().hasSelection());
+    // Scrolled down to the caret, after the last line.
+    EXPECT_GT(edit->verticalScrollBar()->value(), 250);
+    EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect()));
 }
 
 TEST_F(QtPeersTest, MemoSelectionInBytesBecomesCharacters) {
@@ -269,6 +294,7 @@ TEST_F(QtPeersTest, MemoSelectionInBytesBecomesCharacters) {
     for (const Case &c : cases) {
         memo->SelStart = c.selStart;
         memo->SelLength = c.selLength;
+        FlushPeers();
         QTextCursor cursor = edit->textCursor();
         EXPECT_EQ(cursor.selectionStart(), c.from) << c.selStart << "+" << c.selLength;
         EXPECT_EQ(cursor.selectionEnd(), c.to) << c.selStart << "+" << c.selLength;

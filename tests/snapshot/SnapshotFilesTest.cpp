@@ -1,23 +1,29 @@
 // The snapshot file and its backup: the written bytes, the loading of the previous
-// lists, and files, folders and disks that fail without losing a snapshot.
+// lists, files, folders and disks that fail without losing a snapshot, two instances at
+// once, and Start's way forward past a snapshot file it cannot use.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "scan/RunState.h"
 #include "snapshot/Snapshot.h"
+#include "support/FileSteps.h"
 #include "support/RunStateReset.h"
 #include "support/TempDrives.h"
 
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
+using PlatformTesting::FileStep;
 using support::TempDrives;
 using namespace std::string_literals;
 
@@ -66,6 +72,9 @@ const std::string OpenErrorMessage =
     "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0\x8A\x4A\x82\xAF\x82\xDC\x82\xB9\x82\xF1";
 const std::string CreateTxtMessage =
     "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt "
+    "\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+const std::string CreateBakMessage =
+    "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.bak "
     "\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
 const std::string WriteErrorMessage =
     "\xBD\xC4\xD8\xB0\xD1\x82\xD6\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\xB4\xD7\xB0";
@@ -163,6 +172,13 @@ TEST_F(SnapshotFiles, ReadLoadsEveryPairAtItsIndex) {
          {{"*", "*"}, {"*", "*"}}},
         {"last line without its line end", OlderBytes.substr(0, OlderBytes.size() - 2), "97/05/03",
          "9:02:44", OlderScan},
+        // The reader stops at the System end mark: what follows is never read.
+        {"blank line after the System end mark", OlderBytes + "\r\n", "97/05/03", "9:02:44",
+         OlderScan},
+        {"entry after the System end mark", OlderBytes + "C:\\Windows\\b.dll\r\n 1\r\n", "97/05/03",
+         "9:02:44", OlderScan},
+        {"anything after the System end mark", OlderBytes + "\0\x81" + std::string(70000, 'x'),
+         "97/05/03", "9:02:44", OlderScan},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -297,8 +313,6 @@ TEST_F(SnapshotFiles, DamagedFilesAreRefusedAndChangeNothing) {
         {"Windows section alone", head + "C:\\Windows\\a.dll\r\n 98/05/20 10:12:00\r\n*\r\n *\r\n"},
         {"no end marks", head + "C:\\Windows\\a.dll\r\n 98/05/20 10:12:00\r\n"},
         {"name without its stamp", ExampleBytes.substr(0, ExampleBytes.size() - 4)},
-        {"entry after the System end mark", ExampleBytes + "C:\\Windows\\b.dll\r\n 1\r\n"},
-        {"blank line after the System end mark", ExampleBytes + "\r\n"},
         {"NUL inside a name", head + "C:\\Win\0dows\\a.dll\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"s},
         {"a line longer than any path",
          head + std::string(70000, 'a') + "\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"},
@@ -329,20 +343,53 @@ TEST_F(SnapshotFiles, DamagedFilesAreRefusedAndChangeNothing) {
     }
 }
 
-// A snapshot file that never ends a line (here an endless device) is refused once the
-// line is longer than any the written form holds, instead of being read until memory
-// runs out.
-TEST_F(SnapshotFiles, AnEndlessLineIsRefused) {
-    DriveText = "C:";
-    std::filesystem::create_symlink("/dev/zero", txt);
-    try {
-        ReadSnapshot();
-        ADD_FAILURE() << "loaded";
-    } catch (const EReadError &e) {
-        EXPECT_EQ(e.Message.Bytes(), BadFormMessage);
+// Beyond any Windows folder: more entries, or more bytes, than the bounds let through
+// are refused before the memory fills; up to the bounds a file loads.
+TEST_F(SnapshotFiles, FilesBeyondAnyWindowsFolderAreRefused) {
+    const std::string head = "98/06/01\r\n 21:04:37\r\n";
+    // `pairs` entries in all, both end marks included, each line `width` bytes.
+    auto file = [&](std::size_t pairs, std::size_t width) {
+        std::string name = "C:\\" + std::string(width - 3, 'n') + "\n";
+        std::string stamp = " " + std::string(width - 1, 's') + "\n";
+        std::string bytes = head;
+        bytes.reserve(head.size() + pairs * (name.size() + stamp.size()));
+        for (std::size_t i = 2; i < pairs; ++i) bytes += name + stamp;
+        return bytes + "*\n *\n*\n *\n";
+    };
+    struct Case {
+        const char *what;
+        std::size_t pairs;
+        std::size_t width;
+        bool loads;
+    } cases[] = {
+        {"a million entries", 1000000, 4, true},
+        {"one entry more", 1000001, 4, false},
+        // 2 x 2100 lines of 64000 bytes, some 269 MB: more than 256 MiB.
+        {"more bytes than 256 MiB", 2100, 64000, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ResetRunState();
+        DriveText = "C:";
+        SetPrev("97/05/03", "9:02:44", OlderScan);
+        TempDrives::WriteBytes(txt, file(k.pairs, k.width));
+        if (k.loads) {
+            ReadSnapshot();
+            EXPECT_EQ(PrevCount, static_cast<int>(k.pairs));
+            EXPECT_EQ(Slots(PrevNames, PrevStamps, static_cast<int>(k.pairs) - 2, 2),
+                      (Pairs{{"*", "*"}, {"*", "*"}}));
+            continue;
+        }
+        try {
+            ReadSnapshot();
+            ADD_FAILURE() << "loaded";
+        } catch (const EReadError &e) {
+            EXPECT_EQ(e.Message.Bytes(), BadFormMessage);
+        }
+        EXPECT_EQ(PrevCount, 3);
+        EXPECT_EQ(Prev(3), OlderScan);
+        EXPECT_EQ(SnapFile, nullptr);
     }
-    EXPECT_EQ(SnapFile, nullptr);
-    EXPECT_EQ(PrevCount, 0);
 }
 
 TEST_F(SnapshotFiles, SnapshotFileThatCannotBeOpenedRaisesTheOpenError) {
@@ -354,6 +401,14 @@ TEST_F(SnapshotFiles, SnapshotFileThatCannotBeOpenedRaisesTheOpenError) {
         {"a folder in its place",
          [](const std::string &k) { TempDrives::MakeFolder(k + "/czenkai.txt"); }},
         {"no data folder", [](const std::string &k) { std::filesystem::remove_all(k); }},
+        // Not a file on the disk: refused at once, where reading would wait for a writer
+        // for good, or never come to an end.
+        {"a FIFO in its place",
+         [](const std::string &k) { ASSERT_EQ(::mkfifo((k + "/czenkai.txt").c_str(), 0666), 0); }},
+        {"a link to a device in its place",
+         [](const std::string &k) {
+             std::filesystem::create_symlink("/dev/zero", k + "/czenkai.txt");
+         }},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -399,19 +454,33 @@ private:
 };
 
 // A file that cannot be written or put in place leaves both old files byte for byte as
-// they were and leaves nothing else behind.
+// they were and leaves nothing else behind: the bytes of both new files are on the disk
+// before either replaces its old one, and a read-only file is not replaced, whoever
+// the program runs as.
 TEST_F(SnapshotFiles, FailedWritesLeaveTheOldFiles) {
     struct Case {
         const char *what;
-        const char *linkedToFullDisk;  // beside which file the disk is full
-        bool readOnly;
+        PlatformTesting::FileStep step;  // the step that fails
+        const char *on;                  // for which file; none: no step fails
+        int error;
+        const char *readOnly;  // a file made read-only, or the data folder (""), or none
         bool noDataFolder;
-        bool createError;
+        const std::string *message;
     } cases[] = {
-        {"full disk under the snapshot file", "czenkai.txt.tmp", false, false, false},
-        {"full disk under the backup file", "czenkai.bak.tmp", false, false, false},
-        {"read-only data folder", nullptr, true, false, true},
-        {"no data folder", nullptr, false, true, true},
+        {"full disk under the snapshot file", FileStep::Write, "czenkai.txt", ENOSPC, nullptr,
+         false, &WriteErrorMessage},
+        {"full disk under the backup file", FileStep::Write, "czenkai.bak", ENOSPC, nullptr, false,
+         &WriteErrorMessage},
+        {"the backup's bytes not flushed to the disk", FileStep::Sync, "czenkai.bak", EIO, nullptr,
+         false, &WriteErrorMessage},
+        {"the backup not put in place", FileStep::Replace, "czenkai.bak", EBUSY, nullptr, false,
+         &CreateBakMessage},
+        {"read-only snapshot file", FileStep::Create, nullptr, 0, "czenkai.txt", false,
+         &CreateTxtMessage},
+        {"read-only backup file", FileStep::Create, nullptr, 0, "czenkai.bak", false,
+         &CreateBakMessage},
+        {"read-only data folder", FileStep::Create, nullptr, 0, "", false, &CreateTxtMessage},
+        {"no data folder", FileStep::Create, nullptr, 0, nullptr, true, &CreateTxtMessage},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -419,15 +488,16 @@ TEST_F(SnapshotFiles, FailedWritesLeaveTheOldFiles) {
         TempDrives::MakeFolder(kavru);
         TempDrives::WriteBytes(txt, OlderBytes);
         TempDrives::WriteBytes(bak, "older still\r\n");
-        if (k.linkedToFullDisk != nullptr) {
-            ASSERT_EQ(::symlink("/dev/full", (kavru + "/" + k.linkedToFullDisk).c_str()), 0);
-        }
         if (k.noDataFolder) std::filesystem::remove_all(kavru);
+        if (k.readOnly != nullptr && *k.readOnly != '\0')
+            ::chmod((kavru + "/" + k.readOnly).c_str(), 0444);
         SetNow("98/06/01", "21:04:37", ExampleScan);
         SetPrev("97/05/03", "9:02:44", OlderScan);
+        support::FileSteps steps;
+        if (k.on != nullptr) steps.Fail(k.step, k.on, k.error);
 
         try {
-            if (k.readOnly) {
+            if (k.readOnly != nullptr && *k.readOnly == '\0') {
                 ::chmod(kavru.c_str(), 0555);
                 Unprivileged user(drives.Temp());
                 WriteSnapshots();
@@ -435,12 +505,8 @@ TEST_F(SnapshotFiles, FailedWritesLeaveTheOldFiles) {
                 WriteSnapshots();
             }
             ADD_FAILURE() << "written";
-        } catch (const EFCreateError &e) {
-            EXPECT_TRUE(k.createError);
-            EXPECT_EQ(e.Message.Bytes(), CreateTxtMessage);
-        } catch (const EWriteError &e) {
-            EXPECT_FALSE(k.createError);
-            EXPECT_EQ(e.Message.Bytes(), WriteErrorMessage);
+        } catch (const EStreamError &e) {
+            EXPECT_EQ(e.Message.Bytes(), *k.message);
         }
         ::chmod(kavru.c_str(), 0755);
         EXPECT_EQ(SnapFile, nullptr);
@@ -451,6 +517,11 @@ TEST_F(SnapshotFiles, FailedWritesLeaveTheOldFiles) {
         EXPECT_EQ(TempDrives::ReadBytes(txt), OlderBytes);
         EXPECT_EQ(TempDrives::ReadBytes(bak), "older still\r\n");
         EXPECT_EQ(DataFolder(), (std::vector<std::string>{"czenkai.bak", "czenkai.txt"}));
+        if (k.readOnly != nullptr && *k.readOnly != '\0') {
+            struct stat st {};
+            ::stat((kavru + "/" + k.readOnly).c_str(), &st);
+            EXPECT_EQ(st.st_mode & 0777, 0444u);
+        }
     }
 }
 
@@ -470,6 +541,201 @@ TEST_F(SnapshotFiles, BackupIsWrittenOnlyFromASnapshotInThePreviousLists) {
         EXPECT_EQ(TempDrives::ReadBytes(txt), ExampleBytes);
         EXPECT_EQ(TempDrives::ReadBytes(bak), OlderBytes);
         EXPECT_EQ(DataFolder(), (std::vector<std::string>{"czenkai.bak", "czenkai.txt"}));
+    }
+}
+
+// Two instances pressing Update file at the same moment: each writes files of its own,
+// so whatever either reads meanwhile, and both files at the end, are one instance's
+// whole bytes.
+TEST_F(SnapshotFiles, TwoInstancesUpdatingAtOnceLeaveBothFilesWhole) {
+    // Each instance's scan: some thousands of entries, so that a file takes many writes.
+    auto scan = [](const char *folder) {
+        Pairs pairs;
+        for (int i = 0; i < 3000; ++i)
+            pairs.emplace_back(
+                std::string("C:\\Windows\\") + folder + "\\f" + std::to_string(i) + ".dll",
+                "98/05/20 10:12:00");
+        pairs.emplace_back("*", "*");
+        pairs.emplace_back("*", "*");
+        return pairs;
+    };
+    auto bytes = [](const char *date, const Pairs &pairs) {
+        std::string out = std::string(date) + "\r\n 1:00:00\r\n";
+        for (const auto &[name, stamp] : pairs) out += name + "\r\n " + stamp + "\r\n";
+        return out;
+    };
+    const Pairs scanA = scan("A");
+    const Pairs scanB = scan("B");
+    const std::string nowA = bytes("98/06/01", scanA), prevA = bytes("98/05/01", scanA);
+    const std::string nowB = bytes("98/06/02", scanB), prevB = bytes("98/05/02", scanB);
+    TempDrives::WriteBytes(txt, nowA);
+    TempDrives::WriteBytes(bak, prevA);
+
+    std::vector<pid_t> instances;
+    for (const Pairs *pairs : {&scanA, &scanB}) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool a = pairs == &scanA;
+            SetNow(a ? "98/06/01" : "98/06/02", "1:00:00", *pairs);
+            SetPrev(a ? "98/05/01" : "98/05/02", "1:00:00", *pairs);
+            int failed = 0;
+            for (int i = 0; i < 20; ++i) {
+                try {
+                    WriteSnapshots();
+                } catch (...) {
+                    ++failed;
+                }
+            }
+            ::_exit(failed);
+        }
+        instances.push_back(pid);
+    }
+    int torn = 0;
+    auto whole = [&] {
+        std::string now = TempDrives::ReadBytes(txt);
+        std::string prev = TempDrives::ReadBytes(bak);
+        if (now != nowA && now != nowB) ++torn;
+        if (prev != prevA && prev != prevB) ++torn;
+    };
+    for (pid_t pid : instances) {
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) whole();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an update failed";
+    }
+    whole();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(DataFolder(), (std::vector<std::string>{"czenkai.bak", "czenkai.txt"}));
+}
+
+// Start's load: the backup where the snapshot file cannot be used, and a new snapshot
+// where neither can, with the unusable files kept. What the user is told, byte for byte.
+TEST_F(SnapshotFiles, StartFallsBackOnTheBackupThenOnANewSnapshot) {
+    const std::string backupBytes =
+        "97/04/30\r\n 8:00:00\r\n*\r\n *\r\n"
+        "C:\\Windows\\System\\Kernel32.dll\r\n 96/08/24 11:11:00\r\n"
+        "*\r\n *\r\n";
+    const Pairs backupScan = {
+        {"*", "*"}, {"C:\\Windows\\System\\Kernel32.dll", "96/08/24 11:11:00"}, {"*", "*"}};
+    const std::string damaged = "98/06/01\r\n 21:04:37\r\nC:\\Windows\\a.dll\r\n";
+    // "ﾌｧｲﾙ C:\Kavru\czenkai.txt はｽﾅｯﾌﾟｼｮｯﾄの形式ではありません。", a line end.
+    const std::string txtNotInForm =
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xCD\xBD\xC5\xAF\xCC\xDF\xBC\xAE\xAF\xC4\x82"
+        "\xCC\x8C`\x8E\xAE\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42\x0A";
+    // "ﾌｧｲﾙ C:\Kavru\czenkai.txt を開けません。", a line end.
+    const std::string txtNotOpened =
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1"
+        "\x81\x42\x0A";
+    // "代わりにﾊﾞｯｸｱｯﾌﾟ C:\Kavru\czenkai.bak (97/04/30 8:00:00) と比較します。"
+    const std::string backupUsed =
+        "\x91\xE3\x82\xED\x82\xE8\x82\xC9\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF C:\\Kavru\\czenkai.bak "
+        "(97/04/30 8:00:00) \x82\xC6\x94\xE4\x8Ar\x82\xB5\x82\xDC\x82\xB7\x81\x42";
+    // "ﾌｧｲﾙ C:\Kavru\czenkai.bak はｽﾅｯﾌﾟｼｮｯﾄの形式ではありません。", a line end.
+    const std::string bakNotInForm =
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.bak \x82\xCD\xBD\xC5\xAF\xCC\xDF\xBC\xAE\xAF\xC4\x82"
+        "\xCC\x8C`\x8E\xAE\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42\x0A";
+    // "ﾌｧｲﾙ C:\Kavru\czenkai.bak を開けません。", a line end.
+    const std::string bakNotOpened =
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.bak \x82\xF0\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1"
+        "\x81\x42\x0A";
+    // "C:\Kavru\czenkai.txt を C:\Kavru\czenkai_<n>.txt として残しました。", a line end.
+    auto kept = [](const char *from, const char *to) {
+        return std::string("C:\\Kavru\\") + from + " \x82\xF0 C:\\Kavru\\" + to +
+               " \x82\xC6\x82\xB5\x82\xC4\x8E\x63\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42\x0A";
+    };
+    // "今回の状態を新しいｽﾅｯﾌﾟｼｮｯﾄにしました。"
+    const std::string newSnapshot =
+        "\x8D\xA1\x89\xF1\x82\xCC\x8F\xF3\x91\xD4\x82\xF0\x90V\x82\xB5\x82\xA2\xBD\xC5\xAF\xCC\xDF"
+        "\xBC\xAE\xAF\xC4\x82\xC9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42";
+
+    using Folder = std::map<std::string, std::string>;  // name: bytes, or "FIFO"
+    struct Case {
+        const char *what;
+        Folder before;
+        std::string notice;
+        const char *date;  // the snapshot loaded
+        Pairs pairs;
+        Folder after;
+    } cases[] = {
+        {"snapshot file sound",
+         {{"czenkai.txt", OlderBytes}, {"czenkai.bak", backupBytes}},
+         "",
+         "97/05/03",
+         OlderScan,
+         {{"czenkai.txt", OlderBytes}, {"czenkai.bak", backupBytes}}},
+        {"snapshot file damaged",
+         {{"czenkai.txt", damaged}, {"czenkai.bak", backupBytes}},
+         txtNotInForm + backupUsed,
+         "97/04/30",
+         backupScan,
+         {{"czenkai.txt", damaged}, {"czenkai.bak", backupBytes}}},
+        {"snapshot file a FIFO",
+         {{"czenkai.txt", "FIFO"}, {"czenkai.bak", backupBytes}},
+         txtNotOpened + backupUsed,
+         "97/04/30",
+         backupScan,
+         {{"czenkai.txt", "FIFO"}, {"czenkai.bak", backupBytes}}},
+        {"snapshot file gone",
+         {{"czenkai.bak", backupBytes}},
+         txtNotOpened + backupUsed,
+         "97/04/30",
+         backupScan,
+         {{"czenkai.bak", backupBytes}}},
+        {"both damaged",
+         {{"czenkai.txt", damaged}, {"czenkai.bak", "98/06/01\r\n"}},
+         txtNotInForm + bakNotInForm + kept("czenkai.txt", "czenkai_1.txt") +
+             kept("czenkai.bak", "czenkai_1.bak") + newSnapshot,
+         "98/06/01",
+         ExampleScan,
+         {{"czenkai.txt", ExampleBytes},
+          {"czenkai.bak", ExampleBytes},
+          {"czenkai_1.txt", damaged},
+          {"czenkai_1.bak", "98/06/01\r\n"}}},
+        {"damaged, no backup, a name of an earlier one taken",
+         {{"czenkai.txt", "FIFO"}, {"CZENKAI_1.TXT", "kept before"}},
+         txtNotOpened + bakNotOpened + kept("czenkai.txt", "czenkai_2.txt") + newSnapshot,
+         "98/06/01",
+         ExampleScan,
+         {{"czenkai.txt", ExampleBytes},
+          {"czenkai.bak", ExampleBytes},
+          {"CZENKAI_1.TXT", "kept before"},
+          {"czenkai_2.txt", "FIFO"}}},
+        {"neither there",
+         {},
+         txtNotOpened + bakNotOpened + newSnapshot,
+         "98/06/01",
+         ExampleScan,
+         {{"czenkai.txt", ExampleBytes}, {"czenkai.bak", ExampleBytes}}},
+    };
+    auto contents = [&] {
+        Folder folder;
+        for (const auto &e : std::filesystem::directory_iterator(kavru)) {
+            std::string name = e.path().filename().string();
+            folder[name] = e.is_fifo() ? "FIFO" : TempDrives::ReadBytes(e.path().string());
+        }
+        return folder;
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ResetRunState();
+        DriveText = "C:";
+        std::filesystem::remove_all(kavru);
+        TempDrives::MakeFolder(kavru);
+        for (const auto &[name, content] : k.before) {
+            if (content == "FIFO")
+                ASSERT_EQ(::mkfifo((kavru + "/" + name).c_str(), 0666), 0);
+            else
+                TempDrives::WriteBytes(kavru + "/" + name, content);
+        }
+        SetNow("98/06/01", "21:04:37", ExampleScan);
+
+        EXPECT_EQ(ReadSnapshotOrBackup().Bytes(), k.notice);
+        EXPECT_EQ(PrevDate.Bytes(), k.date);
+        EXPECT_EQ(Prev(static_cast<int>(k.pairs.size())), k.pairs);
+        EXPECT_EQ(PrevCount, static_cast<int>(k.pairs.size()));
+        EXPECT_EQ(ListIndex, 0);
+        EXPECT_EQ(SnapFile, nullptr);
+        EXPECT_EQ(contents(), k.after);
     }
 }
 

@@ -114,7 +114,10 @@ private:
             while (i_ + n < s_.size() && IsIdentChar(s_[i_ + n]) && n < 40) ++n;
         else
             n = 1;
-        return "'" + std::string(s_.substr(i_, n)) + "'";
+        std::string quoted = "'";
+        quoted.append(s_.substr(i_, n));
+        quoted += '\'';
+        return quoted;
     }
 
     void Expect(char c, const std::string &after) {
@@ -183,7 +186,8 @@ private:
         while (Peek() == '.') {
             ++i_;
             if (!IsIdentStart(Peek())) Fail(line_, "expected a name after '.' in " + name);
-            name += "." + Ident("a name");
+            name += '.';
+            name += Ident("a name");
         }
         property.name = AnsiString::FromBytes(name);
         Expect('=', "after " + name);
@@ -207,7 +211,8 @@ private:
             std::string name = Ident("a value");
             while (Peek() == '.' && i_ + 1 < s_.size() && IsIdentStart(s_[i_ + 1])) {
                 ++i_;
-                name += "." + Ident("a name");
+                name += '.';
+                name += Ident("a name");
             }
             value.text = AnsiString::FromBytes(name);
         } else if (c == '[') {

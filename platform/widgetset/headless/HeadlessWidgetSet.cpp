@@ -9,11 +9,13 @@
 void THeadlessMemoPeer::SetText(const AnsiString &text) {
     Text = text;
     Shown += text.Bytes();
+    ++TextCalls;
 }
 
 void THeadlessMemoPeer::AppendText(const AnsiString &tail) {
     Text += tail;
     Shown += tail.Bytes();
+    ++TextCalls;
 }
 
 void THeadlessMemoPeer::SetSelection(int start, int length) {
@@ -74,6 +76,7 @@ void THeadlessWidgetSet::Run() {
 
 int THeadlessWidgetSet::MessageBox(const AnsiString &text, const AnsiString &caption, int flags) {
     MessageBoxes.push_back({text, caption, flags});
+    if (OnMessageBox) OnMessageBox();
     return MessageBoxResult;
 }
 

@@ -53,6 +53,7 @@ public:
 
     AnsiString Text;    // what the peer shows
     std::string Shown;  // every text and tail it was ever given, one after another
+    int TextCalls = 0;  // calls of SetText and AppendText
     int SelStart = 0, SelLength = 0;
     bool ReadOnly = false;
     TScrollStyle ScrollBars = ssNone;
@@ -101,7 +102,8 @@ public:
     void Run() override;
     void Terminate() override { Terminated = true; }
 
-    // Records the box and answers MessageBoxResult.
+    // Records the box, runs OnMessageBox (what happens while it shows) and answers
+    // MessageBoxResult.
     int MessageBox(const AnsiString &text, const AnsiString &caption, int flags) override;
 
     void ClipboardClear() override;
@@ -114,6 +116,7 @@ public:
     };
     std::vector<TMessageBox> MessageBoxes;
     int MessageBoxResult = IDOK;
+    std::function<void()> OnMessageBox;
 
     bool ClipboardHasText = false;
     AnsiString ClipboardText;

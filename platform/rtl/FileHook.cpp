@@ -1,0 +1,26 @@
+// The tests' hook on the host's file steps (Testing.hpp).
+#include <functional>
+#include <utility>
+
+#include "platform/rtl/Testing.hpp"
+
+namespace {
+
+std::function<int(PlatformTesting::FileStep, const AnsiString &)> &FileHook() {
+    static std::function<int(PlatformTesting::FileStep, const AnsiString &)> hook;
+    return hook;
+}
+
+}  // namespace
+
+namespace PlatformTesting {
+
+void SetFileHook(std::function<int(FileStep step, const AnsiString &path)> hook) {
+    FileHook() = std::move(hook);
+}
+
+int FileStepFault(FileStep step, const AnsiString &path) {
+    return FileHook() ? FileHook()(step, path) : 0;
+}
+
+}  // namespace PlatformTesting

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Makes docs/screenshot.png, the README's picture of the window after a comparison: the
+# release program under a window manager (icewm, for the title bar and the window's
+# icon) on a virtual display, over a demonstration drive whose snapshot was taken two
+# days before the scan. The clock is set (faketime) and the file times are fixed, so the
+# picture changes only when the window does.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh
+bash tools/release.sh >/dev/null
+top=$PWD
+work=$(mktemp -d /tmp/quindral-shot.XXXXXX)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export TZ=Asia/Tokyo HOME=$work/home XDG_RUNTIME_DIR=$work/runtime WINEPREFIX=$work/prefix
+mkdir -p "$HOME" -m 700 "$XDG_RUNTIME_DIR"
+
+c=$work/drive_c
+mkdir -p "$WINEPREFIX/dosdevices" "$c/Windows/System"
+ln -s "$c" "$WINEPREFIX/dosdevices/c:"
+for f in WIN.INI SYSTEM.INI CONTROL.INI REGEDIT.EXE System/KERNEL32.DLL System/USER32.DLL \
+    System/GDI32.DLL System/VMM32.VXD; do
+    printf 'demo\r\n' >"$c/Windows/$f"
+    touch -d "1996-08-24 11:11:00" "$c/Windows/$f"
+done
+folder_times() {  # adding a file touches its folder; these keep the folders as they were
+    touch -d "1997-04-30 12:30:00" "$c/Windows/System"
+    touch -d "1997-04-30 08:00:00" "$c/Windows"
+    touch -d "1997-04-01 07:00:00" "$c"
+}
+folder_times
+
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display")
+icewm >"$work/icewm.log" 2>&1 &
+pids+=($!)
+
+run() {  # run "YYYY-MM-DD hh:mm:ss": starts the program at that time; WID is its window
+    NO_FAKE_STAT=1 faketime -f "@$1" "$top/build-release/quindral" >"$work/app.out" 2>&1 &
+    app=$!
+    pids+=("$app")
+    WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quindral$' | head -n1)
+    [ -n "$WID" ] || { echo "no window: $(cat "$work/app.out")" >&2; exit 1; }
+}
+key() {
+    xdotool windowactivate --sync "$WID" 2>/dev/null || xdotool windowfocus --sync "$WID"
+    xdotool key --clearmodifiers "$1"
+}
+wait_for() { for _ in $(seq 100); do compgen -G "$1" >/dev/null && return 0; sleep 0.1; done; exit 1; }
+
+# The first start takes the snapshot.
+run "1997-05-01 18:20:07"
+wait_for "$c/Kavru/czenkai.txt"
+key alt+e
+wait "$app" || true
+
+# Since then two files were rewritten and two added.
+touch -d "1997-05-03 09:02:44" "$c/Windows/WIN.INI"
+touch -d "1997-05-02 17:45:10" "$c/Windows/System/USER32.DLL"
+printf 'demo\r\n' >"$c/Windows/SETUP.LOG"
+touch -d "1997-05-03 09:01:10" "$c/Windows/SETUP.LOG"
+printf 'demo\r\n' >"$c/Windows/System/MSVCRT.DLL"
+touch -d "1997-05-02 17:45:06" "$c/Windows/System/MSVCRT.DLL"
+folder_times
+
+run "1997-05-03 09:05:00"
+key alt+s
+key alt+h
+wait_for "$c/Kavru/Z*.log"
+sleep 1
+
+# The window with its frame: the child of the root that holds it.
+root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+frame=$(printf '0x%x' "$WID")
+while :; do
+    parent=$(xwininfo -children -id "$frame" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    [ "$parent" = "$root" ] && break
+    frame=$parent
+done
+mkdir -p docs
+import -window "$frame" -strip -define png:exclude-chunks=date,time docs/screenshot.png
+echo "docs/screenshot.png: $(identify -format '%w x %h' docs/screenshot.png)"
+key alt+e
