@@ -265,14 +265,48 @@ void TempDrives::SetMTime(const std::string &hostPath, const char *when) {
     }
 }
 
+void TempDrives::RemoveAll(const std::string &hostPath) {
+    if (HostMade()) {
+        // What the host made (a dangling link Windows does not see) the host removes.
+        std::string path = HostPathOf(hostPath);
+        Win32Testing::RunHostScript("chmod -R u+w " + Quoted(path) + "; rm -rf " + Quoted(path));
+    }
+    Win32Testing::RemoveTree(hostPath);
+}
+
 void TempDrives::MakeLink(const std::string &target, const std::string &hostPath) {
     std::string link = HostPathOf(hostPath);
+    // A Windows path ("C:\\...") leads where the host knows it; a host path ("/dev/full")
+    // and a relative one stay as they are.
+    std::string to = target.size() >= 2 && target[1] == ':' ? HostPathOf(target) : target;
+    for (char &ch : to) {
+        if (ch == '\\') ch = '/';
+    }
     HostMade() = true;
-    if (link.empty() ||
-        !Win32Testing::RunHostScript("ln -s " + Quoted(target) + " " + Quoted(link))) {
+    if (link.empty() || !Win32Testing::RunHostScript("ln -s " + Quoted(to) + " " + Quoted(link))) {
         ADD_FAILURE() << "cannot link " << hostPath << " to " << target;
     }
 }
+
+void TempDrives::MakeHardLink(const std::string &target, const std::string &hostPath) {
+    std::string from = HostPathOf(target);
+    std::string link = HostPathOf(hostPath);
+    HostMade() = true;
+    if (from.empty() || link.empty() ||
+        !Win32Testing::RunHostScript("ln " + Quoted(from) + " " + Quoted(link))) {
+        ADD_FAILURE() << "cannot link " << hostPath << " to " << target;
+    }
+}
+
+void TempDrives::MakeFifo(const std::string &hostPath) {
+    std::string path = HostPathOf(hostPath);
+    HostMade() = true;
+    if (path.empty() || !Win32Testing::RunHostScript("mkfifo " + Quoted(path))) {
+        ADD_FAILURE() << "cannot make " << hostPath;
+    }
+}
+
+bool TempDrives::IsFifo(const std::string &hostPath) { return Win32Testing::IsPipe(hostPath); }
 
 void TempDrives::MakeReadOnly(const std::string &hostPath) {
     std::string path = HostPathOf(hostPath);

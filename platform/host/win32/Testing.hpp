@@ -64,6 +64,8 @@ bool SetReadOnly(const std::string &path, bool readOnly);
 // The name of the entry at `path` as it stands in its folder (FindFirstFileW), which may
 // differ from the path's in letter case; none when there is none.
 std::optional<std::string> NameOnDisk(const std::string &path);
+// True when the entry opens as a pipe (GetFileType): a FIFO of the host, under Wine.
+bool IsPipe(const std::string &path);
 // The attributes as Windows gives them, or none when the entry is not there.
 std::optional<unsigned> Attributes(const std::string &path);
 

@@ -303,6 +303,17 @@ std::optional<std::string> NameOnDisk(const std::string &path) {
     return Utf8(data.cFileName);
 }
 
+bool IsPipe(const std::string &path) {
+    // Opened for its attributes alone, which waits for no writer.
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool pipe = ::GetFileType(h) == FILE_TYPE_PIPE;
+    ::CloseHandle(h);
+    return pipe;
+}
+
 std::optional<unsigned> Attributes(const std::string &path) {
     DWORD attr = ::GetFileAttributesW(Wide(path).c_str());
     if (attr == INVALID_FILE_ATTRIBUTES) return std::nullopt;
