@@ -15,7 +15,10 @@ SYSTEM_DLLS = {'kernel32.dll', 'user32.dll', 'gdi32.dll', 'advapi32.dll', 'shell
 objdump, build = sys.argv[1], sys.argv[2]
 programs = []
 for folder, dirs, files in os.walk(build):
-    dirs[:] = [d for d in dirs if d != 'wine-prefix']
+    # Wine prefixes (the tests' and the benchmark's) hold Wine's own programs, CMakeFiles
+    # CMake's probes of the compiler.
+    dirs[:] = [d for d in dirs if d != 'CMakeFiles' and
+               not os.path.isdir(os.path.join(folder, d, 'dosdevices'))]
     programs += [os.path.join(folder, f) for f in files if f.lower().endswith('.exe')]
 faults = []
 for program in sorted(programs):

@@ -11,6 +11,8 @@ source "$here/wine-env.sh"
 case "${1-}" in
     start)
         wine_env_init "$2"
+        # A server left by a run that was cut short would refuse to start again (-p).
+        wine_env_server_stop
         wine_env_server_start
         ;;
     stop)

@@ -7,6 +7,7 @@
 
 #include "CompareFixture.h"
 #include "platform/rtl/Testing.hpp"
+#include "support/HostDifference.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ TEST_F(CollidingNames, EachHasItsOwnNameAndAnUpdateLeavesNothingToReport) {
     const std::vector<std::string> expected = {
         "C:\\Windows\\.<Dir> 97/05/03 9:03:00",
         "C:\\Windows\\..<Dir> 97/05/03 9:03:00",
-        "C:\\Windows\\BAD_~CJX.TXT 97/05/03 9:02:44",
+        support::HostDifference<std::string>(
+            "C:\\Windows\\BAD_~CJX.TXT 97/05/03 9:02:44",
+            "C:\\Windows\\BAD_~33A.TXT 97/05/03 9:02:44",
+            "Wine shows a Windows program bytes that are no UTF-8 as U+FFFD only"),
         "C:\\Windows\\CAF_~XTK.DLL 97/05/03 9:02:44",
         "C:\\Windows\\CAF_~TTK.DLL 97/05/03 9:02:44",
         "C:\\Windows\\MINU~201.TXT 97/05/03 9:02:44",

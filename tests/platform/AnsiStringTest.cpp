@@ -23,6 +23,26 @@ TEST(AnsiStringTest, Utf8LiteralsBecomeCodePage932Bytes) {
     }
 }
 
+// Only a character that the code page holds exactly takes its bytes: one that a table
+// maps one way only (glibc's, for ¥ ‾ − 〜 ‖ — ¢ £ ¬) becomes "?" as one the code page
+// lacks, as in Windows' conversion without best fit, so that both hosts give one text.
+TEST(AnsiStringTest, OnlyCharactersTheCodePageHoldsExactlyTakeTheirBytes) {
+    struct Case {
+        const char8_t *text;
+        std::string bytes;
+    } cases[] = {
+        {u8"¥‾−〜‖—¢£¬", "?????????"},
+        {u8"∥～－￥￠￡￢―", "\x81\x61\x81\x60\x81\x7C\x81\x8F\x81\x91\x81\x92\x81\xCA\x81\x5C"},
+        {u8"a¥b", "a?b"},
+        {u8"😀", "?"},  // one character, one "?"
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(AnsiString(c.text).Bytes(), c.bytes) << reinterpret_cast<const char *>(c.text);
+    }
+    // Bytes that are no UTF-8 become "?", a sequence cut short with what it holds.
+    EXPECT_EQ(AnsiString::FromUtf8("a\xFF\xE3\x81").Bytes(), "a??");
+}
+
 TEST(AnsiStringTest, BytesGoBackToUtf8) {
     EXPECT_EQ(AnsiString("\x95\x5C\x8E\xA6.dll").ToUtf8(), "表示.dll");
     // A lone lead byte at the end is no character.

@@ -1,13 +1,15 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <cmath>
 #include <iterator>
 
 #include "platform/rtl/SysUtils.hpp"
 #include "platform/rtl/Testing.hpp"
+#include "support/HostDifference.h"
 #include "support/TempDrives.h"
 
 namespace {
@@ -55,11 +57,11 @@ protected:
         drives.MakeFolder(win + "/.Cache");
         drives.MakeFolder(win + "/Locked");
         drives.MakeFile(win + "/ReadOnly.ini");
-        ::chmod((win + "/ReadOnly.ini").c_str(), 0444);
-        ::chmod((win + "/Locked").c_str(), 0555);
-        ::symlink("b.dll", (win + "/link.dll").c_str());
-        ::symlink("Sample", (win + "/LinkDir").c_str());
-        ::symlink("nowhere", (win + "/broken.dll").c_str());
+        drives.MakeReadOnly(win + "/ReadOnly.ini");
+        drives.MakeReadOnly(win + "/Locked");
+        drives.MakeLink("b.dll", win + "/link.dll");
+        drives.MakeLink("Sample", win + "/LinkDir");
+        drives.MakeLink("nowhere", win + "/broken.dll");
     }
 
     TempDrives drives;
@@ -193,6 +195,7 @@ TEST(FileSearchTimes, LocalTimeFlooredToTwoSecondsAndAValueForEveryYear) {
         SearchClose(rec);
     }
 
+#ifndef _WIN32  // Windows' time zone is the program's for its whole life
     // The same moment in another time zone is another local time.
     std::string f = drives.MakeFile(c + "/f.dll");
     drives.SetMTime(f, "1997-05-03 09:02:44");  // in JST
@@ -201,7 +204,12 @@ TEST(FileSearchTimes, LocalTimeFlooredToTwoSecondsAndAValueForEveryYear) {
     ASSERT_EQ(SearchFirst("C:\\f.dll", faAnyFile, rec), 0);
     EXPECT_EQ(static_cast<unsigned>(rec.Time), 0x22A30056u);  // 0:02:44
     SearchClose(rec);
+#endif
 }
+
+// A known difference: Wine shows a Windows program a name's bytes that are no UTF-8 as
+// U+FFFD only, so two names that differ in those bytes alone read alike there.
+const char *const kNotUtf8 = "bytes that are no UTF-8 read as U+FFFD under Wine";
 
 // Names a code-page-932 program can use: an entry's own name where the code page holds it
 // exactly, else its short name; never two alike; the same from listing to listing; and each
@@ -215,8 +223,8 @@ TEST(FileSearchNames, EachEntryHasANameOfItsOwnThatFindsIt) {
     } cases[] = {
         // In listing order. The first two once both listed as "bad?txt", the next two as
         // "caf?.dll", the two after those as "minus\x81\x7C.txt".
-        {"bad\xE3\x81.txt", "BAD_~CJX.TXT"},
-        {"bad\xE3\x82.txt", "BAD_~OJW.TXT"},
+        {"bad\xE3\x81.txt", support::HostDifference("BAD_~CJX.TXT", "BAD_~33A.TXT", kNotUtf8)},
+        {"bad\xE3\x82.txt", support::HostDifference("BAD_~OJW.TXT", "BAD_~33B.TXT", kNotUtf8)},
         {"cafè.dll", "CAF_~XTK.DLL"},
         {"café.dll", "CAF_~TTK.DLL"},
         {"minus−.txt", "MINU~201.TXT"},
@@ -234,8 +242,13 @@ TEST(FileSearchNames, EachEntryHasANameOfItsOwnThatFindsIt) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         TSearchRec rec;
         ASSERT_EQ(SearchFirst(AnsiString("C:\\") + cases[i].listed, faAnyFile, rec), 0) << i;
-        EXPECT_EQ(rec.Name.Bytes(), cases[i].listed);
-        EXPECT_EQ(rec.Size, static_cast<int>(i + 1));
+        if (support::kWindowsHost && i < 2) {
+            // Both read alike under Wine (kNotUtf8): Windows finds one of the two.
+            EXPECT_TRUE(rec.Name.Bytes() == cases[0].listed || rec.Name.Bytes() == cases[1].listed);
+        } else {
+            EXPECT_EQ(rec.Name.Bytes(), cases[i].listed);
+            EXPECT_EQ(rec.Size, static_cast<int>(i + 1));
+        }
         SearchClose(rec);
     }
 
@@ -278,6 +291,12 @@ TEST(FileSearchDots, BothCarryTheTimeTheFolderWasMade) {
     EXPECT_NEAR(times[1], written, 1e-9);
 
     bool old = PlatformTesting::UseBirthTimes(true);
+#ifdef _WIN32
+    // A known difference: Wine 8 keeps no creation time and gives the last-write time for
+    // it, as a file system that keeps none (a Windows of its own gives the time the folder
+    // was made, as the POSIX host gives its birth time).
+    EXPECT_EQ(dotTimes(), times);
+#else
     struct statx sx {};
     ASSERT_EQ(::statx(AT_FDCWD, win.c_str(), 0, STATX_BTIME, &sx), 0);
     if ((sx.stx_mask & STATX_BTIME) == 0) {
@@ -292,6 +311,7 @@ TEST(FileSearchDots, BothCarryTheTimeTheFolderWasMade) {
         drives.SetMTime(win, "1998-01-01 00:00:00");
         EXPECT_EQ(dotTimes(), times);
     }
+#endif
     PlatformTesting::UseBirthTimes(old);
 }
 

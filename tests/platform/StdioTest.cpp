@@ -99,10 +99,10 @@ TEST_F(CrtStreams, EmptyFileGivesNoLine) {
 
 TEST_F(CrtStreams, OpenFailures) {
     support::TempDrives::MakeFolder(c + "/Folder");
-    ASSERT_EQ(::mkfifo((c + "/fifo").c_str(), 0666), 0);
-    ASSERT_EQ(::symlink("/dev/null", (c + "/device").c_str()), 0);
+    TempDrives::MakeFifo(c + "/fifo");
+    TempDrives::MakeLink("/dev/null", c + "/device");
     TempDrives::MakeFile(c + "/ro.txt", "kept\r\n");
-    ASSERT_EQ(::chmod((c + "/ro.txt").c_str(), 0444), 0);
+    TempDrives::MakeReadOnly(c + "/ro.txt");
     struct Case {
         const char *path;
         const char *mode;
@@ -179,15 +179,11 @@ TEST_F(CrtStreams, FullDiskFailsAtFlushAndClose) {
 TEST_F(CrtStreams, ChangeDirAndMakeDirOnWindowsPaths) {
     support::TempDrives::MakeFolder(c + "/Sub");
     EXPECT_EQ(Crt::chdir("C:\\SUB"), 0);
-    char here[4096];
-    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-    EXPECT_EQ(std::string(here), c + "/Sub");
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), c + "/Sub"));
 
     // Relative names start at the current directory.
     EXPECT_EQ(Crt::mkdir("Kavru"), 0);
-    struct stat st {};
-    EXPECT_EQ(::stat((c + "/Sub/Kavru").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_directory(c + "/Sub/Kavru"));
     Crt::FILE *f = Crt::fopen("Kavru\\rel.txt", "w+t");
     ASSERT_NE(f, nullptr);
     Crt::fprintf(f, "x\n");
@@ -204,8 +200,7 @@ TEST_F(CrtStreams, ChangeDirAndMakeDirOnWindowsPaths) {
     EXPECT_EQ(Crt::chdir("C:\\None"), -1);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(Crt::chdir("Q:\\"), -1);
-    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-    EXPECT_EQ(std::string(here), c + "/Sub");
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), c + "/Sub"));
 }
 
 // As the run-time's rename, which never replaces: a name that is taken, in any letter
@@ -320,21 +315,15 @@ TEST_F(CrtStreams, AReplacementReplacesLinksAndNeverWritesThroughThem) {
         void (*plant)(const std::string &victim, const std::string &at);
     } cases[] = {
         {"symbolic link", "czenkai.txt",
-         [](const std::string &v, const std::string &at) {
-             ASSERT_EQ(::symlink(v.c_str(), at.c_str()), 0);
-         }},
+         [](const std::string &v, const std::string &at) { TempDrives::MakeLink(v, at); }},
         {"symbolic link, other case", "CZENKAI.TXT",
-         [](const std::string &v, const std::string &at) {
-             ASSERT_EQ(::symlink(v.c_str(), at.c_str()), 0);
-         }},
+         [](const std::string &v, const std::string &at) { TempDrives::MakeLink(v, at); }},
         {"dangling link", "czenkai.txt",
          [](const std::string &v, const std::string &at) {
-             ASSERT_EQ(::symlink((v + ".none").c_str(), at.c_str()), 0);
+             TempDrives::MakeLink(v + ".none", at);
          }},
         {"hard link", "czenkai.txt",
-         [](const std::string &v, const std::string &at) {
-             ASSERT_EQ(::link(v.c_str(), at.c_str()), 0);
-         }},
+         [](const std::string &v, const std::string &at) { TempDrives::MakeHardLink(v, at); }},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -359,12 +348,17 @@ TEST_F(CrtStreams, AReplacementReplacesLinksAndNeverWritesThroughThem) {
 TEST_F(CrtStreams, AReplacementIsRefusedWhereItMayNotBeMade) {
     std::string elsewhere = TempDrives::MakeFolder(drives.Temp() + "/elsewhere");
     TempDrives::MakeFile(c + "/ro.txt", "kept");
-    ASSERT_EQ(::chmod((c + "/ro.txt").c_str(), 0444), 0);
+    TempDrives::MakeReadOnly(c + "/ro.txt");
     TempDrives::MakeFolder(c + "/Folder.log");
-    ASSERT_EQ(::symlink(elsewhere.c_str(), (c + "/Mine").c_str()), 0);
-    ASSERT_EQ(::symlink(elsewhere.c_str(), (c + "/Theirs").c_str()), 0);
-    // Another user's link, where the test can make one (as root).
+    TempDrives::MakeLink(elsewhere, c + "/Mine");
+    TempDrives::MakeLink(elsewhere, c + "/Theirs");
+    // Another user's link, where the test can make one (as root). (Under Wine every file
+    // is the user's own to a Windows program, whoever owns it on the host.)
+#ifdef _WIN32
+    bool theirs = false;
+#else
     bool theirs = ::lchown((c + "/Theirs").c_str(), ::geteuid() + 4242, ::getegid()) == 0;
+#endif
     struct Case {
         const char *path;
         const char *mode;
@@ -414,7 +408,7 @@ TEST_F(CrtStreams, AReplacementThatFailsLeavesTheTargetAsItWas) {
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        std::filesystem::remove_all(c + "/Kavru");
+        TempDrives::RemoveAll(c + "/Kavru");
         std::string target = TempDrives::MakeFile(c + "/Kavru/a.txt", "old");
         support::FileSteps steps;
         if (!k.readOnly) steps.Fail(k.step, "a.txt", k.error);
@@ -422,7 +416,7 @@ TEST_F(CrtStreams, AReplacementThatFailsLeavesTheTargetAsItWas) {
         Crt::FILE *f = Crt::fopenreplacement("C:\\Kavru\\a.txt", "w+t");
         ASSERT_NE(f, nullptr);
         Crt::fprintf(f, "new\n");
-        if (k.readOnly) ::chmod(target.c_str(), 0444);
+        if (k.readOnly) TempDrives::MakeReadOnly(target);
         errno = 0;
         EXPECT_EQ(Crt::freplace(f), EOF);
         EXPECT_EQ(errno, k.error);

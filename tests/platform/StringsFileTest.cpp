@@ -1,9 +1,9 @@
 // Saving a string list as a text file: its bytes, and a file that is written whole or
 // not at all, never through whatever stands at its name.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -41,8 +41,8 @@ TStringList ListOf(const std::vector<std::string> &lines) {
 }
 
 bool Exists(const std::string &hostPath) {
-    struct stat st;
-    return ::lstat(hostPath.c_str(), &st) == 0;
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(hostPath, ec));
 }
 
 TEST(StringsSaveToFile, EveryLineEndsWithCrLfTheLastToo) {
@@ -76,7 +76,7 @@ TEST(StringsSaveToFile, AnExistingFileIsEmptiedFirstAndFoundWithoutRegardToCase)
 
     EXPECT_EQ(TempDrives::ReadBytes(c + "/KAVRU/z1.LOG"), "new\r\n");
     EXPECT_EQ(Entries(c + "/KAVRU"), (std::vector<std::string>{"z1.LOG"}));
-    EXPECT_FALSE(Exists(c + "/Kavru"));
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"KAVRU"}));
 }
 
 TEST(StringsSaveToFile, AFileThatCannotBeCreatedRaisesWithTheWindowsPath) {
@@ -147,6 +147,9 @@ TEST(StringsSaveToFile, AFailedSaveLeavesTheOlderFileAsItWas) {
 // A file size limit makes the kernel take part of the text and refuse the rest: the
 // save fails, and no part of the text takes the older file's place.
 TEST(StringsSaveToFile, AFileThatTakesOnlyPartIsNotPutInPlace) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: a file size limit (RLIMIT_FSIZE)";
+#else
     TempDrives drives;
     std::string c = drives.AddDrive('C');
     TempDrives::MakeFile(c + "/Kavru/Z1.log", "older\r\n");
@@ -169,6 +172,7 @@ TEST(StringsSaveToFile, AFileThatTakesOnlyPartIsNotPutInPlace) {
     EXPECT_TRUE(failed);
     EXPECT_EQ(TempDrives::ReadBytes(c + "/Kavru/Z1.log"), "older\r\n");
     EXPECT_EQ(Entries(c + "/Kavru"), (std::vector<std::string>{"Z1.log"}));
+#endif
 }
 
 // A read-only log file is not replaced, also when the program runs as root.
@@ -176,7 +180,7 @@ TEST(StringsSaveToFile, AReadOnlyFileIsNotReplaced) {
     TempDrives drives;
     std::string c = drives.AddDrive('C');
     std::string log = TempDrives::MakeFile(c + "/Kavru/z1.LOG", "protected\r\n");
-    ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
+    TempDrives::MakeReadOnly(log);
     try {
         ListOf({"a"}).SaveToFile("C:\\Kavru\\Z1.log");
         ADD_FAILURE() << "the save reported success";

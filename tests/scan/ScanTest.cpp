@@ -96,8 +96,8 @@ TEST_F(ScanTest, ListsBothFoldersWithNamesStampsAndEndMarks) {
     std::string win = c + "/Windows";
     drives.MakeFolder(win + "/.Sample");  // hidden as well: no "<Dir>"
     drives.MakeFolder(win + "/Sample");
-    drives.MakeFolder(win + "/Locked");               // read-only as well: no "<Dir>"
-    ::symlink("Sample", (win + "/LinkDir").c_str());  // a reparse point as well: no "<Dir>"
+    drives.MakeFolder(win + "/Locked");           // read-only as well: no "<Dir>"
+    drives.MakeLink("Sample", win + "/LinkDir");  // a reparse point as well: no "<Dir>"
     drives.MakeFile(win + "/Midnight.dll");
     drives.MakeFile(win + "/Old.dll");
     drives.MakeFile(win + "/system/Kernel32.dll");  // the folder's name in lower case
@@ -118,7 +118,7 @@ TEST_F(ScanTest, ListsBothFoldersWithNamesStampsAndEndMarks) {
         {"", "1998-05-01 08:00:00"},
     };
     for (const auto &t : times) drives.SetMTime(c + t.path, t.when);
-    ::chmod((win + "/Locked").c_str(), 0555);
+    drives.MakeReadOnly(win + "/Locked");
 
     LocateWindowsFolder();
     ASSERT_EQ(DriveText.Bytes(), "C:");

@@ -3,8 +3,10 @@
 // once, and Start's way forward past a snapshot file it cannot use.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include "scan/RunState.h"
 #include "snapshot/Snapshot.h"
 #include "support/FileSteps.h"
+#include "support/HostDifference.h"
 #include "support/RunStateReset.h"
 #include "support/TempDrives.h"
 
@@ -400,21 +403,19 @@ TEST_F(SnapshotFiles, SnapshotFileThatCannotBeOpenedRaisesTheOpenError) {
         {"no snapshot file", [](const std::string &) {}},
         {"a folder in its place",
          [](const std::string &k) { TempDrives::MakeFolder(k + "/czenkai.txt"); }},
-        {"no data folder", [](const std::string &k) { std::filesystem::remove_all(k); }},
+        {"no data folder", [](const std::string &k) { TempDrives::RemoveAll(k); }},
         // Not a file on the disk: refused at once, where reading would wait for a writer
         // for good, or never come to an end.
         {"a FIFO in its place",
-         [](const std::string &k) { ASSERT_EQ(::mkfifo((k + "/czenkai.txt").c_str(), 0666), 0); }},
+         [](const std::string &k) { TempDrives::MakeFifo(k + "/czenkai.txt"); }},
         {"a link to a device in its place",
-         [](const std::string &k) {
-             std::filesystem::create_symlink("/dev/zero", k + "/czenkai.txt");
-         }},
+         [](const std::string &k) { TempDrives::MakeLink("/dev/zero", k + "/czenkai.txt"); }},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         ResetRunState();
         DriveText = "C:";
-        std::filesystem::remove_all(kavru);
+        TempDrives::RemoveAll(kavru);
         TempDrives::MakeFolder(kavru);
         k.arrange(kavru);
         SetPrev("97/05/03", "9:02:44", OlderScan);
@@ -435,6 +436,9 @@ TEST_F(SnapshotFiles, SnapshotFileThatCannotBeOpenedRaisesTheOpenError) {
 // that a folder's missing write permission stops the writes.
 class Unprivileged {
 public:
+#ifdef _WIN32
+    explicit Unprivileged(const std::string &) {}
+#else
     explicit Unprivileged(const std::string &tree) {
         if (::geteuid() != 0) return;
         // The drives must stay reachable for that user.
@@ -443,8 +447,11 @@ public:
         ::chmod(tree.c_str(), 0755);
         switched_ = ::seteuid(65534) == 0;
     }
+#endif
     ~Unprivileged() {
+#ifndef _WIN32
         if (switched_) (void)::seteuid(0);
+#endif
     }
     Unprivileged(const Unprivileged &) = delete;
     Unprivileged &operator=(const Unprivileged &) = delete;
@@ -484,13 +491,16 @@ TEST_F(SnapshotFiles, FailedWritesLeaveTheOldFiles) {
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        std::filesystem::remove_all(kavru);
+        // Windows takes no read-only attribute of a folder as a refusal to make files in
+        // it; only the POSIX host's user without write permission shows this case.
+        if (support::kWindowsHost && k.readOnly != nullptr && *k.readOnly == '\0') continue;
+        TempDrives::RemoveAll(kavru);
         TempDrives::MakeFolder(kavru);
         TempDrives::WriteBytes(txt, OlderBytes);
         TempDrives::WriteBytes(bak, "older still\r\n");
-        if (k.noDataFolder) std::filesystem::remove_all(kavru);
+        if (k.noDataFolder) TempDrives::RemoveAll(kavru);
         if (k.readOnly != nullptr && *k.readOnly != '\0')
-            ::chmod((kavru + "/" + k.readOnly).c_str(), 0444);
+            TempDrives::MakeReadOnly(kavru + "/" + k.readOnly);
         SetNow("98/06/01", "21:04:37", ExampleScan);
         SetPrev("97/05/03", "9:02:44", OlderScan);
         support::FileSteps steps;
@@ -548,6 +558,9 @@ TEST_F(SnapshotFiles, BackupIsWrittenOnlyFromASnapshotInThePreviousLists) {
 // so whatever either reads meanwhile, and both files at the end, are one instance's
 // whole bytes.
 TEST_F(SnapshotFiles, TwoInstancesUpdatingAtOnceLeaveBothFilesWhole) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the two instances are forked";
+#else
     // Each instance's scan: some thousands of entries, so that a file takes many writes.
     auto scan = [](const char *folder) {
         Pairs pairs;
@@ -606,6 +619,7 @@ TEST_F(SnapshotFiles, TwoInstancesUpdatingAtOnceLeaveBothFilesWhole) {
     whole();
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(DataFolder(), (std::vector<std::string>{"czenkai.bak", "czenkai.txt"}));
+#endif
 }
 
 // Start's load: the backup where the snapshot file cannot be used, and a new snapshot
@@ -711,19 +725,25 @@ TEST_F(SnapshotFiles, StartFallsBackOnTheBackupThenOnANewSnapshot) {
         Folder folder;
         for (const auto &e : std::filesystem::directory_iterator(kavru)) {
             std::string name = e.path().filename().string();
-            folder[name] = e.is_fifo() ? "FIFO" : TempDrives::ReadBytes(e.path().string());
+            folder[name] = TempDrives::IsFifo(e.path().string())
+                               ? "FIFO"
+                               : TempDrives::ReadBytes(e.path().string());
         }
         return folder;
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
+        // A known difference: Wine moves no FIFO (MoveFileExW fails with error 87) and
+        // replaces none (error 5), so under Wine a FIFO cannot be kept aside; Windows has
+        // no FIFOs.
+        if (support::kWindowsHost && k.after.count("czenkai_2.txt") != 0) continue;
         ResetRunState();
         DriveText = "C:";
-        std::filesystem::remove_all(kavru);
+        TempDrives::RemoveAll(kavru);
         TempDrives::MakeFolder(kavru);
         for (const auto &[name, content] : k.before) {
             if (content == "FIFO")
-                ASSERT_EQ(::mkfifo((kavru + "/" + name).c_str(), 0666), 0);
+                TempDrives::MakeFifo(kavru + "/" + name);
             else
                 TempDrives::WriteBytes(kavru + "/" + name, content);
         }

@@ -136,6 +136,39 @@ void TempDrives::SetMTime(const std::string &hostPath, const char *when) {
     }
 }
 
+void TempDrives::MakeLink(const std::string &target, const std::string &hostPath) {
+    if (::symlink(target.c_str(), hostPath.c_str()) != 0) {
+        ADD_FAILURE() << "cannot link " << hostPath << " to " << target;
+    }
+}
+
+void TempDrives::MakeHardLink(const std::string &target, const std::string &hostPath) {
+    if (::link(target.c_str(), hostPath.c_str()) != 0) {
+        ADD_FAILURE() << "cannot link " << hostPath << " to " << target;
+    }
+}
+
+void TempDrives::MakeFifo(const std::string &hostPath) {
+    if (::mkfifo(hostPath.c_str(), 0666) != 0) ADD_FAILURE() << "cannot make " << hostPath;
+}
+
+bool TempDrives::IsFifo(const std::string &hostPath) {
+    struct stat st {};
+    return ::stat(hostPath.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+void TempDrives::MakeReadOnly(const std::string &hostPath) {
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0 || ::chmod(hostPath.c_str(), st.st_mode & ~0222) != 0) {
+        ADD_FAILURE() << "cannot make " << hostPath << " read-only";
+    }
+}
+
+void TempDrives::RemoveAll(const std::string &hostPath) {
+    OpenUp(hostPath);
+    fs::remove_all(hostPath);
+}
+
 std::string TempDrives::ReadBytes(const std::string &hostPath) {
     std::ifstream in(hostPath, std::ios::binary);
     if (!in) {

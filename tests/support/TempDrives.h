@@ -100,6 +100,24 @@ public:
     // TZ, written "YYYY-MM-DD hh:mm:ss" with an optional fraction (".5", ".999").
     // Applies to the entry itself, not to the target of a link.
     static void SetMTime(const std::string &hostPath, const char *when);
+    // Makes a symbolic link at `hostPath` to `target` (as the link holds it: relative to
+    // the link's folder, or a host path such as "/dev/full"). On Windows, under Wine, the
+    // host makes it.
+    static void MakeLink(const std::string &target, const std::string &hostPath);
+    // Makes a second name `hostPath` for the file `target` (a hard link); on Windows, under
+    // Wine, the host makes it.
+    static void MakeHardLink(const std::string &target, const std::string &hostPath);
+    // Makes a FIFO at `hostPath`; on Windows, under Wine, the host makes it.
+    static void MakeFifo(const std::string &hostPath);
+    // True when the entry is a FIFO (to Windows under Wine a pipe).
+    static bool IsFifo(const std::string &hostPath);
+    // Takes every write bit from the file or folder: read-only to Windows as to Wine. On
+    // Windows, under Wine, the host does it (Wine keeps no read-only attribute set on a
+    // folder).
+    static void MakeReadOnly(const std::string &hostPath);
+    // Removes the file or folder and all in it, read-only entries included (as root does on
+    // POSIX; Windows removes no read-only entry by itself).
+    static void RemoveAll(const std::string &hostPath);
     // A file's whole content, byte for byte (fails the test when it cannot be read).
     static std::string ReadBytes(const std::string &hostPath);
     // Same as MakeFile.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -44,6 +45,71 @@ void ApplyMap(const std::string &map) {
 
 fs::path PathOf(const std::string &utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The text as one word of the host's shell.
+std::string Quoted(const std::string &text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The host's path of a test's path, failing the test where there is none.
+std::string HostPathOf(const std::string &hostPath) {
+    std::string path = Win32Testing::HostPath(hostPath);
+    if (path.empty()) ADD_FAILURE() << hostPath << " has no path of the host (not under Wine?)";
+    return path;
+}
+
+bool IsUtf8(const std::string &text) {
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        std::size_t n = b < 0x80                 ? 1
+                        : b >= 0xC2 && b <= 0xDF ? 2
+                        : b >= 0xE0 && b <= 0xEF ? 3
+                        : b >= 0xF0 && b <= 0xF4 ? 4
+                                                 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+// True when Windows cannot give the last component of the path: bytes that are no UTF-8,
+// a control character or one of : * ? " < > |, a blank or "." at its end. Under Wine the
+// host makes such an entry.
+bool WindowsCannotName(const std::string &hostPath) {
+    std::string name = hostPath.substr(hostPath.find_last_of("\\/") + 1);
+    if (!IsUtf8(name) || name.empty()) return !name.empty();
+    for (unsigned char c : name) {
+        if (c < 0x20 || std::strchr(":*?\"<>|", c) != nullptr) return true;
+    }
+    return name.back() == ' ' || name.back() == '.';
+}
+
+// True when an entry of the name stands in the folder in another letter case: Windows
+// would open it, where the test means a new entry beside it (made by the host).
+bool OtherCaseExists(const std::string &hostPath) {
+    std::string name = hostPath.substr(hostPath.find_last_of("\\/") + 1);
+    std::optional<std::string> found = Win32Testing::NameOnDisk(hostPath);
+    return found && *found != name;
+}
+
+// The host's path of an entry whose name Windows cannot give: its folder's host path and
+// the name's own bytes.
+std::string HostPathOfMade(const std::string &hostPath) {
+    std::size_t split = hostPath.find_last_of("\\/");
+    std::string folder = HostPathOf(hostPath.substr(0, split));
+    return folder.empty() ? folder : folder + "/" + hostPath.substr(split + 1);
+}
+
+// Whether the host made entries for a test (MakeLink, MakeReadOnly).
+bool &HostMade() {
+    static bool made = false;
+    return made;
 }
 
 // "JST-9" -> -540: the bias (UTC = local + bias) that a POSIX TZ value of a zone without
@@ -86,8 +152,15 @@ TempDrives::~TempDrives() {
         Win32Testing::ReleaseDriveLetter(d.actual);
     }
     ApplyMap(outerMap_);
-    PlatformTesting::UseBirthTimes(birthTimes_);
+    // What the host made (links, folders without write bits) the host removes: Windows
+    // sees no dangling link, and Wine keeps a folder's mode as it is.
+    if (HostMade()) {
+        std::string tree = Quoted(Win32Testing::HostPath(temp_));
+        Win32Testing::RunHostScript("chmod -R u+w " + tree + "; rm -rf " + tree);
+        HostMade() = false;
+    }
     Win32Testing::RemoveTree(temp_);
+    PlatformTesting::UseBirthTimes(birthTimes_);
 }
 
 // The host path of a drive is its root through its own letter ("B:\\"): what a test does
@@ -138,6 +211,23 @@ std::string TempDrives::MakeFolder(const std::string &hostPath) {
 }
 
 std::string TempDrives::MakeFile(const std::string &hostPath, const std::string &bytes) {
+    if (WindowsCannotName(hostPath) || OtherCaseExists(hostPath)) {
+        // A name Windows cannot give the host gives.
+        std::string escaped;
+        for (unsigned char c : bytes) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", c);
+            escaped += octal;
+        }
+        MakeFolder(hostPath.substr(0, hostPath.find_last_of("\\/")));
+        std::string path = HostPathOfMade(hostPath);
+        HostMade() = true;
+        if (path.empty() ||
+            !Win32Testing::RunHostScript("printf '" + escaped + "' > " + Quoted(path))) {
+            ADD_FAILURE() << "cannot write " << hostPath;
+        }
+        return hostPath;
+    }
     fs::path p = PathOf(hostPath);
     if (p.has_parent_path()) fs::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -156,9 +246,73 @@ void TempDrives::SetMTime(const std::string &hostPath, const char *when) {
     }
     double whole = std::floor(seconds);
     int nanoseconds = static_cast<int>(std::lround((seconds - whole) * 1e9));
+    if (WindowsCannotName(hostPath)) {
+        std::optional<long long> t =
+            Win32Testing::UnixTime(y, mo, d, h, mi, static_cast<int>(whole));
+        char stamp[48];
+        std::snprintf(stamp, sizeof stamp, "@%lld.%09d", t.value_or(0), nanoseconds);
+        std::string path = HostPathOfMade(hostPath);
+        if (!t || path.empty() ||
+            !Win32Testing::RunHostScript("touch -h -d " + std::string(stamp) + " " +
+                                         Quoted(path))) {
+            ADD_FAILURE() << "cannot set the time of " << hostPath;
+        }
+        return;
+    }
     if (!Win32Testing::SetLocalWriteTime(hostPath, y, mo, d, h, mi, static_cast<int>(whole),
                                          nanoseconds)) {
         ADD_FAILURE() << "cannot set the time of " << hostPath;
+    }
+}
+
+void TempDrives::RemoveAll(const std::string &hostPath) {
+    if (HostMade()) {
+        // What the host made (a dangling link Windows does not see) the host removes.
+        std::string path = HostPathOf(hostPath);
+        Win32Testing::RunHostScript("chmod -R u+w " + Quoted(path) + "; rm -rf " + Quoted(path));
+    }
+    Win32Testing::RemoveTree(hostPath);
+}
+
+void TempDrives::MakeLink(const std::string &target, const std::string &hostPath) {
+    std::string link = HostPathOf(hostPath);
+    // A Windows path ("C:\\...") leads where the host knows it; a host path ("/dev/full")
+    // and a relative one stay as they are.
+    std::string to = target.size() >= 2 && target[1] == ':' ? HostPathOf(target) : target;
+    for (char &ch : to) {
+        if (ch == '\\') ch = '/';
+    }
+    HostMade() = true;
+    if (link.empty() || !Win32Testing::RunHostScript("ln -s " + Quoted(to) + " " + Quoted(link))) {
+        ADD_FAILURE() << "cannot link " << hostPath << " to " << target;
+    }
+}
+
+void TempDrives::MakeHardLink(const std::string &target, const std::string &hostPath) {
+    std::string from = HostPathOf(target);
+    std::string link = HostPathOf(hostPath);
+    HostMade() = true;
+    if (from.empty() || link.empty() ||
+        !Win32Testing::RunHostScript("ln " + Quoted(from) + " " + Quoted(link))) {
+        ADD_FAILURE() << "cannot link " << hostPath << " to " << target;
+    }
+}
+
+void TempDrives::MakeFifo(const std::string &hostPath) {
+    std::string path = HostPathOf(hostPath);
+    HostMade() = true;
+    if (path.empty() || !Win32Testing::RunHostScript("mkfifo " + Quoted(path))) {
+        ADD_FAILURE() << "cannot make " << hostPath;
+    }
+}
+
+bool TempDrives::IsFifo(const std::string &hostPath) { return Win32Testing::IsPipe(hostPath); }
+
+void TempDrives::MakeReadOnly(const std::string &hostPath) {
+    std::string path = HostPathOf(hostPath);
+    HostMade() = true;
+    if (path.empty() || !Win32Testing::RunHostScript("chmod a-w " + Quoted(path))) {
+        ADD_FAILURE() << "cannot make " << hostPath << " read-only";
     }
 }
 

@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -116,7 +117,23 @@ bool Cp932ToUtf16(std::string_view bytes, std::u16string &text) {
     return ok;
 }
 
-std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, true); }
+// A character that glibc's table takes one way only (¥ to "\\", − to the bytes of －) has
+// no place of its own in the code page: as in Windows' conversion without best fit, it
+// becomes "?" too, so that both hosts give the same bytes.
+std::string Utf8ToCp932(std::string_view utf8) {
+    std::string bytes = Convert("CP932", "UTF-8", utf8, true);
+    if (Convert("UTF-8", "CP932", bytes, false) == utf8) return bytes;
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t n =
+            std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        std::string_view one = utf8.substr(i, n);
+        std::string converted = Convert("CP932", "UTF-8", one, true);
+        out += Convert("UTF-8", "CP932", converted, false) == one ? converted : std::string("?");
+        i += n;
+    }
+    return out;
+}
 
 std::string Cp932ToUtf8(std::string_view bytes) { return Convert("UTF-8", "CP932", bytes, false); }
 

@@ -74,6 +74,23 @@ std::string Cp932ToUtf8(std::string_view bytes) {
     return WinText::ToUtf8(WinText::FromCp932Lossy(bytes));
 }
 
+// Stands for WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS) with its lpUsedDefaultChar:
+// true when every character has a place of its own in the code page.
+bool Utf16ToCp932(std::u16string_view text, std::string &bytes) {
+    std::optional<std::string> converted = WinText::ToCp932(std::wstring(text.begin(), text.end()));
+    bytes = converted.value_or(std::string());
+    return converted.has_value();
+}
+
+// Stands for MultiByteToWideChar(932, MB_ERR_INVALID_CHARS): true when every byte sequence
+// is a character of the code page.
+bool Cp932ToUtf16(std::string_view bytes, std::u16string &text) {
+    std::optional<std::wstring> converted = WinText::FromCp932(bytes);
+    text.assign(converted ? converted->begin() : std::wstring::const_iterator(),
+                converted ? converted->end() : std::wstring::const_iterator());
+    return converted.has_value();
+}
+
 // Stands for GetLocalTime.
 PlatformTesting::ClockReading ReadLocalClock() {
     SYSTEMTIME now{};

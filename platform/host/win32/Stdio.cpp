@@ -2,10 +2,15 @@
 // and line-end translation of the POSIX host's (platform/host/posix/Stdio.cpp). Writes
 // gather in a buffer and go out when it is full, at fflush and at fclose. A read-only
 // file (FILE_ATTRIBUTE_READONLY) is refused for writing here, as Windows refuses it:
-// Wine running as root would let the write through.
+// Wine running as root would let the write through. A replacement is a stream on a new
+// file that holds its folder open (without leave to delete or rename it), so that every
+// later step acts on that very folder.
 #include "platform/rtl/Stdio.hpp"
 
 #include <windows.h>
+// After windows.h:
+#include <aclapi.h>
+#include <ntsecapi.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,14 +19,17 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/host/win32/WinError.hpp"
 #include "platform/host/win32/WinText.hpp"
+#include "platform/rtl/Testing.hpp"
 
 namespace Crt {
 
 struct FILE {
     HANDLE handle = INVALID_HANDLE_VALUE;
+    AnsiString path;  // as the caller gave it, for the tests' hook
     bool text = true;
     bool canRead = false;
     bool canWrite = false;
@@ -30,11 +38,29 @@ struct FILE {
     std::string out;  // bytes written and not yet handed to Windows
     std::string in;   // bytes read from Windows and not yet taken
     std::size_t inPos = 0;
+
+    // A replacement: its folder (held open), the new file's name and the target's name in it.
+    bool replacement = false;
+    HANDLE folderHandle = INVALID_HANDLE_VALUE;
+    std::wstring folder;  // ending in a separator, or empty for the current folder
+    std::wstring newName;
+    std::wstring targetName;
+    bool synced = false;  // nothing written since the bytes went to the disk
 };
 
 namespace {
 
+using PlatformTesting::FileStep;
+
 constexpr std::size_t BufferSize = 4096;
+
+// The tests' verdict on a step: false (with errno) when the step is to fail.
+bool StepMayRun(FileStep step, const AnsiString &path) {
+    int fault = PlatformTesting::FileStepFault(step, path);
+    if (fault == 0) return true;
+    errno = fault;
+    return false;
+}
 
 std::optional<std::wstring> WindowsPath(const char *path) {
     if (path == nullptr) return std::nullopt;
@@ -53,6 +79,13 @@ bool RefusedForWriting(const std::wstring &path) {
 
 // Hands the write buffer to Windows; false (with errno) when not all of it went.
 bool FlushOut(FILE *f) {
+    if (f->out.empty()) return true;
+    f->synced = false;
+    if (!StepMayRun(FileStep::Write, f->path)) {
+        f->error = true;
+        f->out.clear();
+        return false;
+    }
     std::size_t done = 0;
     while (done < f->out.size()) {
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(f->out.size() - done, 1u << 30));
@@ -112,6 +145,28 @@ int NextByte(FILE *f) {
     }
 }
 
+// Adds bytes to the write buffer (text mode: each LF as CR LF), handing it to Windows once
+// it is full; false when that fails.
+bool Put(FILE *f, std::string_view bytes) {
+    LeaveReading(f);
+    const char *end = bytes.data() + bytes.size();
+    if (!f->text) {
+        f->out.append(bytes);
+    } else {
+        for (const char *p = bytes.data(); p < end;) {
+            const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
+            if (lf == nullptr) {
+                f->out.append(p, end);
+                break;
+            }
+            f->out.append(p, lf);
+            f->out.append("\r\n", 2);
+            p = lf + 1;
+        }
+    }
+    return f->out.size() < BufferSize || FlushOut(f);
+}
+
 }  // namespace
 
 // Stands for the run-time's fopen, on CreateFileW.
@@ -124,13 +179,15 @@ FILE *fopen(const char *path, const char *mode) {
     bool canRead = false;
     bool canWrite = false;
     bool append = false;
+    bool empty = false;
     switch (mode[0]) {
         case 'r':
             canRead = true;
             break;
         case 'w':
             canWrite = true;
-            disposition = CREATE_ALWAYS;
+            empty = true;
+            disposition = OPEN_ALWAYS;  // emptied once it is known to be a file to write
             break;
         case 'a':
             canWrite = true;
@@ -160,18 +217,33 @@ FILE *fopen(const char *path, const char *mode) {
         errno = ENOENT;
         return nullptr;
     }
-    if (canWrite && RefusedForWriting(*windows)) return nullptr;
     DWORD access = (canRead ? GENERIC_READ : 0) | (append     ? FILE_APPEND_DATA
                                                    : canWrite ? GENERIC_WRITE
                                                               : 0);
-    HANDLE handle = ::CreateFileW(windows->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = ::CreateFileW(windows->c_str(), access | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         WinError::Fail(::GetLastError());
         return nullptr;
     }
+    // Only a file on the disk is a file to the run-time (a FIFO, a device is not); a
+    // read-only one is not written, whoever asks. The file is emptied only after these
+    // checks.
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool refused = ::GetFileType(handle) != FILE_TYPE_DISK ||
+                   !::GetFileInformationByHandle(handle, &info) ||
+                   (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+                   (canWrite && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) ||
+                   (empty && !::SetEndOfFile(handle));
+    if (refused) {
+        ::CloseHandle(handle);
+        errno = EACCES;
+        return nullptr;
+    }
     FILE *f = new FILE;
     f->handle = handle;
+    f->path = path;
     f->text = text;
     f->canRead = canRead;
     f->canWrite = canWrite;
@@ -212,24 +284,24 @@ int fprintf(FILE *stream, const char *format, ...) {
     }
     va_end(again);
 
-    LeaveReading(stream);
-    const char *end = text + length;
-    if (!stream->text) {
-        stream->out.append(text, end);
-    } else {
-        for (const char *p = text; p < end;) {
-            const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
-            if (lf == nullptr) {
-                stream->out.append(p, end);
-                break;
-            }
-            stream->out.append(p, lf);
-            stream->out.append("\r\n", 2);
-            p = lf + 1;
-        }
-    }
-    if (stream->out.size() >= BufferSize && !FlushOut(stream)) return -1;
+    if (!Put(stream, std::string_view(text, static_cast<std::size_t>(length)))) return -1;
     return length;
+}
+
+// Stands for the run-time's fwrite: `count` items of `size` bytes; the count written.
+std::size_t fwrite(const void *buffer, std::size_t size, std::size_t count, FILE *stream) {
+    if (stream == nullptr || (buffer == nullptr && size * count > 0)) {
+        errno = EINVAL;
+        return 0;
+    }
+    if (!stream->canWrite) {
+        stream->error = true;
+        errno = EBADF;
+        return 0;
+    }
+    if (size == 0 || count == 0) return 0;
+    if (!Put(stream, std::string_view(static_cast<const char *>(buffer), size * count))) return 0;
+    return count;
 }
 
 // Stands for the run-time's fgets: up to size - 1 bytes, up to and with the LF.
@@ -291,6 +363,7 @@ int fclose(FILE *stream) {
         errno = EINVAL;
         return EOF;
     }
+    if (stream->replacement) return fdiscard(stream);
     bool ok = FlushOut(stream);
     int savedErrno = errno;
     if (!::CloseHandle(stream->handle)) {
@@ -323,8 +396,8 @@ int mkdir(const char *path) {
     return ::CreateDirectoryW(windows->c_str(), nullptr) ? 0 : WinError::Fail(::GetLastError());
 }
 
-// Stands for the run-time's rename, on MoveFileExW; a file at `to` is replaced, unless it
-// is read-only.
+// Stands for the run-time's rename, on MoveFileExW: never over an entry that exists (in
+// any letter case), which gives EACCES, as the run-time gives it.
 int rename(const char *from, const char *to) {
     std::optional<std::wstring> windowsFrom = WindowsPath(from);
     std::optional<std::wstring> windowsTo = WindowsPath(to);
@@ -332,15 +405,10 @@ int rename(const char *from, const char *to) {
         errno = ENOENT;
         return -1;
     }
-    DWORD attr = ::GetFileAttributesW(windowsTo->c_str());
-    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY) != 0 &&
-        ::GetFileAttributesW(windowsFrom->c_str()) != INVALID_FILE_ATTRIBUTES) {
-        errno = EACCES;
-        return -1;
-    }
-    return ::MoveFileExW(windowsFrom->c_str(), windowsTo->c_str(), MOVEFILE_REPLACE_EXISTING)
-               ? 0
-               : WinError::Fail(::GetLastError());
+    if (::MoveFileExW(windowsFrom->c_str(), windowsTo->c_str(), 0)) return 0;
+    DWORD error = ::GetLastError();
+    return WinError::Fail(
+        error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? ERROR_ACCESS_DENIED : error);
 }
 
 // Stands for the run-time's remove, on DeleteFileW: files only, and no read-only one.
@@ -352,6 +420,257 @@ int remove(const char *path) {
     }
     if (RefusedForWriting(*windows)) return -1;
     return ::DeleteFileW(windows->c_str()) ? 0 : WinError::Fail(::GetLastError());
+}
+
+// ---- A replacement ------------------------------------------------------------------
+
+namespace {
+
+// The SID a token information class of the process's token gives (TokenUser, TokenOwner).
+std::string TokenSid(TOKEN_INFORMATION_CLASS which) {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return std::string();
+    DWORD size = 0;
+    ::GetTokenInformation(token, which, nullptr, 0, &size);
+    std::string buffer(size, '\0');
+    bool ok = size > 0 && ::GetTokenInformation(token, which, buffer.data(), size, &size);
+    ::CloseHandle(token);
+    if (!ok) return std::string();
+    // Both classes begin with the SID's pointer (TOKEN_USER's in its SID_AND_ATTRIBUTES).
+    PSID sid = *reinterpret_cast<PSID *>(buffer.data());
+    return std::string(static_cast<const char *>(sid), ::GetLengthSid(sid));
+}
+
+// True when the entry at `path` itself (not what a link leads to) belongs to the user the
+// program runs as: its owner is the process token's user, or the token's owner SID, which
+// an administrator's entries get.
+bool OwnedByUser(const std::wstring &path) {
+    HANDLE entry = ::CreateFileW(
+        path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (entry == INVALID_HANDLE_VALUE) return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    DWORD got = ::GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                                  nullptr, nullptr, nullptr, &descriptor);
+    ::CloseHandle(entry);
+    bool same = false;
+    if (got == ERROR_SUCCESS && owner != nullptr) {
+        std::string sid(static_cast<const char *>(owner), ::GetLengthSid(owner));
+        same = sid == TokenSid(TokenUser) || sid == TokenSid(TokenOwner);
+    }
+    if (descriptor != nullptr) ::LocalFree(descriptor);
+    return same;
+}
+
+// The folder `folder` (ending in a separator, or empty for the current one) may be written
+// in: it is there, and no folder on the way is a reparse point (a symbolic link, a
+// junction) of another user's. False with errno (ENOENT, EACCES) otherwise.
+bool MayEnter(const std::wstring &folder) {
+    DWORD attr = ::GetFileAttributesW(folder.empty() ? L"." : folder.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        errno = ENOENT;
+        return false;
+    }
+    std::size_t at = folder.size() >= 2 && folder[1] == L':' ? 2 : 0;
+    while (at < folder.size() && (folder[at] == L'\\' || folder[at] == L'/')) ++at;
+    for (;;) {
+        std::size_t end = folder.find_first_of(L"\\/", at);
+        if (end == std::wstring::npos) break;
+        std::wstring prefix = folder.substr(0, end);
+        DWORD a = ::GetFileAttributesW(prefix.c_str());
+        if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+            !OwnedByUser(prefix)) {
+            errno = EACCES;
+            return false;
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
+// The target may be replaced: missing, or an entry that is neither a folder nor a
+// read-only file (a link counts as an entry of its own). False with EACCES otherwise.
+bool MayReplace(const std::wstring &target) {
+    DWORD attr = ::GetFileAttributesW(target.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
+    if ((attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+}
+
+// ".", eight random lower-case letters or digits, ".tmp": lower case alone, so that no
+// two names differ in case only.
+std::wstring RandomPart() {
+    static const wchar_t digits[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[8] = {};
+    if (!RtlGenRandom(random, sizeof random)) {
+        // No random source: the counter and the clock still vary. Exclusive creation, not
+        // the name, keeps the file safe.
+        static unsigned long long count = 0;
+        LARGE_INTEGER now;
+        ::QueryPerformanceCounter(&now);
+        unsigned long long mixed =
+            static_cast<unsigned long long>(now.QuadPart) * 2654435761u ^
+            (static_cast<unsigned long long>(::GetCurrentProcessId()) << 20) ^ ++count;
+        for (unsigned char &r : random) {
+            r = static_cast<unsigned char>(mixed);
+            mixed = mixed * 6364136223846793005ull + 1442695040888963407ull;
+        }
+    }
+    std::wstring part = L".";
+    for (unsigned char r : random) part += digits[r % (std::size(digits) - 1)];
+    return part + L".tmp";
+}
+
+}  // namespace
+
+// Stands for the platform's replacement: a new file of its own beside the target
+// (CreateFileW with CREATE_NEW and FILE_FLAG_OPEN_REPARSE_POINT), the folder held open.
+FILE *fopenreplacement(const char *path, const char *mode) {
+    if (path == nullptr || mode == nullptr || mode[0] != 'w') {
+        errno = EINVAL;
+        return nullptr;
+    }
+    bool text = true;
+    bool canRead = false;
+    for (const char *m = mode + 1; *m != '\0'; ++m) {
+        if (*m == '+') {
+            canRead = true;
+        } else if (*m == 't' || *m == 'b') {
+            text = *m == 't';
+        } else {
+            errno = EINVAL;
+            return nullptr;
+        }
+    }
+    std::optional<std::wstring> windows = WindowsPath(path);
+    if (!windows) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // The folder (with its separator), and the target's name in it.
+    std::size_t split = windows->find_last_of(L"\\/");
+    if (split == std::wstring::npos && windows->size() >= 2 && (*windows)[1] == L':') split = 1;
+    std::wstring folder =
+        split == std::wstring::npos ? std::wstring() : windows->substr(0, split + 1);
+    std::wstring target = windows->substr(folder.size());
+    if (target.empty() || target == L"." || target == L"..") {
+        errno = EACCES;
+        return nullptr;
+    }
+    if (!MayEnter(folder)) return nullptr;
+    // The target found in any letter case: the new file takes its name as it stands.
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW((folder + target).c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        ::FindClose(search);
+        target = found.cFileName;
+    }
+    // Held open without leave to delete or rename it: the folder stays the one checked.
+    HANDLE folderHandle = ::CreateFileW(folder.empty() ? L"." : folder.c_str(), FILE_LIST_DIRECTORY,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folderHandle == INVALID_HANDLE_VALUE) {
+        WinError::Fail(::GetLastError());
+        return nullptr;
+    }
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::wstring name;
+    bool mayCreate = MayReplace(folder + target) && StepMayRun(FileStep::Create, path);
+    int error = errno;
+    for (int attempt = 0; mayCreate && handle == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
+        name = target + RandomPart();
+        // Shared for deletion: the finished file is moved while this handle is open.
+        handle =
+            ::CreateFileW((folder + name).c_str(), GENERIC_WRITE | (canRead ? GENERIC_READ : 0),
+                          FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) break;
+        DWORD why = ::GetLastError();
+        WinError::Fail(why);
+        error = why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS ? EEXIST : errno;
+        if (error != EEXIST) break;
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        ::CloseHandle(folderHandle);
+        errno = error;
+        return nullptr;
+    }
+    FILE *f = new FILE;
+    f->handle = handle;
+    f->path = path;
+    f->text = text;
+    f->canRead = canRead;
+    f->canWrite = true;
+    f->replacement = true;
+    f->folderHandle = folderHandle;
+    f->folder = folder;
+    f->newName = name;
+    f->targetName = target;
+    return f;
+}
+
+// Stands for the run-time's _commit after fflush, on FlushFileBuffers.
+int fsync(FILE *stream) {
+    if (stream == nullptr) {
+        errno = EINVAL;
+        return EOF;
+    }
+    if (!FlushOut(stream)) return EOF;
+    if (!StepMayRun(FileStep::Sync, stream->path)) {
+        stream->error = true;
+        return EOF;
+    }
+    if (!::FlushFileBuffers(stream->handle)) {
+        WinError::Fail(::GetLastError());
+        stream->error = true;
+        return EOF;
+    }
+    stream->synced = true;
+    return 0;
+}
+
+// Stands for putting a replacement in place, on MoveFileExW with MOVEFILE_REPLACE_EXISTING
+// and MOVEFILE_WRITE_THROUGH.
+int freplace(FILE *stream) {
+    if (stream == nullptr || !stream->replacement) {
+        errno = EINVAL;
+        return EOF;
+    }
+    if (stream->error) {
+        errno = EIO;
+        return EOF;
+    }
+    if ((!stream->synced || !stream->out.empty()) && fsync(stream) != 0) return EOF;
+    std::wstring target = stream->folder + stream->targetName;
+    if (!MayReplace(target) || !StepMayRun(FileStep::Replace, stream->path)) return EOF;
+    if (!::MoveFileExW((stream->folder + stream->newName).c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        WinError::Fail(::GetLastError());
+        return EOF;
+    }
+    // MOVEFILE_WRITE_THROUGH returns once the move is on the disk: the folder needs no
+    // flush of its own (Windows has none for a folder's entries).
+    StepMayRun(FileStep::SyncFolder, stream->path);
+    ::CloseHandle(stream->handle);
+    ::CloseHandle(stream->folderHandle);
+    delete stream;
+    return 0;
+}
+
+// Stands for abandoning a replacement: the stream closed and its new file removed.
+int fdiscard(FILE *stream) {
+    if (stream == nullptr) return 0;
+    ::CloseHandle(stream->handle);
+    if (stream->replacement) {
+        ::DeleteFileW((stream->folder + stream->newName).c_str());
+        ::CloseHandle(stream->folderHandle);
+    }
+    delete stream;
+    return 0;
 }
 
 }  // namespace Crt

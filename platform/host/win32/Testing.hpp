@@ -31,21 +31,41 @@ void ReleaseDriveLetter(char letter);
 bool DefineDrive(char letter, const std::string &folder);
 bool RemoveDrive(char letter);
 
+// ---- The host under Wine ------------------------------------------------------------
+// What a test makes on the host's side that a Windows program cannot make under Wine (a
+// symbolic link, a folder without write bits, which Wine shows as read-only): Wine runs a
+// program of the host when asked to run its file.
+
+// The host's path of a Windows path (through Wine's drives); empty where there is none.
+std::string HostPath(const std::string &windowsPath);
+// Runs `script` with the host's /bin/sh and waits for it; false where it fails, or where
+// there is no host to run it (not under Wine).
+bool RunHostScript(const std::string &script);
+
 // ---- Files and folders --------------------------------------------------------------
 
 // The user's temporary folder, with a trailing backslash.
 std::string TempFolder();
 // Makes a new folder of a name of its own in `parent`; its path.
 std::string MakeUniqueFolder(const std::string &parent, const std::string &stem);
-// Removes the folder and everything in it, read-only entries included.
+// Removes the folder and everything Windows sees in it, read-only entries included (under
+// Wine a dangling link is not seen: RunHostScript removes what the host made).
 void RemoveTree(const std::string &folder);
 
 // Sets the last-write (and last-access) time of a file or folder to a local time of the
 // process's time zone; false where it cannot.
 bool SetLocalWriteTime(const std::string &path, int year, int month, int day, int hour, int minute,
                        int second, int nanosecond);
+// The same local time as seconds since 1970 (UTC), for the host's tools; none where
+// Windows cannot convert it.
+std::optional<long long> UnixTime(int year, int month, int day, int hour, int minute, int second);
 // Sets or clears FILE_ATTRIBUTE_READONLY.
 bool SetReadOnly(const std::string &path, bool readOnly);
+// The name of the entry at `path` as it stands in its folder (FindFirstFileW), which may
+// differ from the path's in letter case; none when there is none.
+std::optional<std::string> NameOnDisk(const std::string &path);
+// True when the entry opens as a pipe (GetFileType): a FIFO of the host, under Wine.
+bool IsPipe(const std::string &path);
 // The attributes as Windows gives them, or none when the entry is not there.
 std::optional<unsigned> Attributes(const std::string &path);
 

@@ -54,17 +54,53 @@ bool AskMountManager(char letter, const std::string &unixFolder) {
     return ok != 0;
 }
 
+// A function of Wine's kernel32, or none (not under Wine).
+template <class F>
+F WineFunction(const char *name) {
+    HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    return reinterpret_cast<F>(reinterpret_cast<void *>(::GetProcAddress(kernel, name)));
+}
+
 // The Unix path of a Windows path, through Wine's kernel32; empty where there is none.
 std::string UnixPath(const std::string &windowsPath) {
-    using UnixFileName = char *(CDECL *)(LPCWSTR);
-    HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-    auto convert = reinterpret_cast<UnixFileName>(
-        reinterpret_cast<void *>(::GetProcAddress(kernel, "wine_get_unix_file_name")));
+    auto convert = WineFunction<char *(CDECL *)(LPCWSTR)>("wine_get_unix_file_name");
     if (convert == nullptr) return std::string();
     char *unix = convert(Wide(windowsPath).c_str());
     if (unix == nullptr) return std::string();
     std::string out = unix;
     ::HeapFree(::GetProcessHeap(), 0, unix);
+    return out;
+}
+
+// The Windows path of a Unix path, through Wine's kernel32; empty where there is none.
+std::wstring WindowsPathOf(const char *unixPath) {
+    auto convert = WineFunction<WCHAR *(CDECL *)(const char *)>("wine_get_dos_file_name");
+    if (convert == nullptr) return std::wstring();
+    WCHAR *windows = convert(unixPath);
+    if (windows == nullptr) return std::wstring();
+    std::wstring out = windows;
+    ::HeapFree(::GetProcessHeap(), 0, windows);
+    return out;
+}
+
+bool WriteWholeFile(const std::wstring &path, const std::string &bytes) {
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    BOOL ok = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    return ::CloseHandle(h) && ok && written == bytes.size();
+}
+
+std::string ReadWholeFile(const std::wstring &path) {
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::string();
+    char buffer[256];
+    DWORD n = 0;
+    std::string out;
+    if (::ReadFile(h, buffer, sizeof buffer, &n, nullptr)) out.assign(buffer, n);
+    ::CloseHandle(h);
     return out;
 }
 
@@ -108,6 +144,46 @@ bool DefineDrive(char letter, const std::string &folder) {
 
 bool RemoveDrive(char letter) { return AskMountManager(letter, std::string()); }
 
+std::string HostPath(const std::string &windowsPath) { return UnixPath(windowsPath); }
+
+bool RunHostScript(const std::string &script) {
+    std::wstring shell = WindowsPathOf("/bin/sh");
+    if (shell.empty()) return false;
+    static unsigned count = 0;
+    std::wstring base = Wide(TempFolder()) + L"quindral-host-" +
+                        std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++count);
+    std::wstring scriptFile = base + L".sh";
+    std::wstring doneFile = base + L".done";
+    std::string unixDone = UnixPath(Utf8(doneFile));
+    // The host's program runs apart from this one (Wine gives no handle to wait on): it
+    // writes its exit status to a file of its own once it is done, and that is awaited.
+    std::string whole = "exec </dev/null >/dev/null 2>&1\n(\n" + script + "\n)\necho $? > '" +
+                        unixDone + ".part' && mv '" + unixDone + ".part' '" + unixDone + "'\n";
+    if (unixDone.empty() || !WriteWholeFile(scriptFile, whole)) return false;
+    std::wstring commandLine = L"sh \"" + Wide(UnixPath(Utf8(scriptFile))) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(shell.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process)) {
+        ::DeleteFileW(scriptFile.c_str());
+        return false;
+    }
+    if (process.hProcess != nullptr) ::CloseHandle(process.hProcess);
+    if (process.hThread != nullptr) ::CloseHandle(process.hThread);
+    std::string status;
+    for (int waited = 0; waited < 30000; waited += 5) {
+        if (::GetFileAttributesW(doneFile.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            status = ReadWholeFile(doneFile);
+            break;
+        }
+        ::Sleep(5);
+    }
+    ::DeleteFileW(doneFile.c_str());
+    ::DeleteFileW(scriptFile.c_str());
+    return status == "0\n";
+}
+
 std::string TempFolder() {
     wchar_t buffer[MAX_PATH + 1];
     DWORD n = ::GetTempPathW(MAX_PATH + 1, buffer);
@@ -129,21 +205,44 @@ std::string MakeUniqueFolder(const std::string &parent, const std::string &stem)
     }
 }
 
-void RemoveTree(const std::string &folder) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path root(Wide(folder));
-    // Windows removes no read-only entry.
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
-        ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+namespace {
+
+void RemoveTreeW(const std::wstring &folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE h = ::FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring_view name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring path = folder + L"\\" + data.cFileName;
+            // Windows removes no read-only entry.
+            ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+                ::RemoveDirectoryW(path.c_str()) || ::DeleteFileW(path.c_str());
+            } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                RemoveTreeW(path);
+            } else {
+                ::DeleteFileW(path.c_str());
+            }
+        } while (::FindNextFileW(h, &data));
+        ::FindClose(h);
     }
-    ::SetFileAttributesW(root.c_str(), FILE_ATTRIBUTE_NORMAL);
-    fs::remove_all(root, ec);
+    ::SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::RemoveDirectoryW(folder.c_str());
 }
 
-bool SetLocalWriteTime(const std::string &path, int year, int month, int day, int hour, int minute,
-                       int second, int nanosecond) {
+}  // namespace
+
+void RemoveTree(const std::string &folder) {
+    std::wstring root = Wide(folder);
+    while (!root.empty() && (root.back() == L'\\' || root.back() == L'/')) root.pop_back();
+    RemoveTreeW(root);
+}
+
+namespace {
+
+bool LocalToFileTime(int year, int month, int day, int hour, int minute, int second,
+                     FILETIME &when) {
     SYSTEMTIME local{};
     local.wYear = static_cast<WORD>(year);
     local.wMonth = static_cast<WORD>(month);
@@ -152,11 +251,26 @@ bool SetLocalWriteTime(const std::string &path, int year, int month, int day, in
     local.wMinute = static_cast<WORD>(minute);
     local.wSecond = static_cast<WORD>(second);
     SYSTEMTIME utc{};
+    return ::TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) &&
+           ::SystemTimeToFileTime(&utc, &when);
+}
+
+}  // namespace
+
+std::optional<long long> UnixTime(int year, int month, int day, int hour, int minute, int second) {
     FILETIME when{};
-    if (!::TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) ||
-        !::SystemTimeToFileTime(&utc, &when)) {
-        return false;
-    }
+    if (!LocalToFileTime(year, month, day, hour, minute, second, when)) return std::nullopt;
+    ULARGE_INTEGER t;
+    t.LowPart = when.dwLowDateTime;
+    t.HighPart = when.dwHighDateTime;
+    // FILETIME counts 100 ns from 1601; 1970 is 11644473600 seconds later.
+    return static_cast<long long>(t.QuadPart / 10000000ULL) - 11644473600LL;
+}
+
+bool SetLocalWriteTime(const std::string &path, int year, int month, int day, int hour, int minute,
+                       int second, int nanosecond) {
+    FILETIME when{};
+    if (!LocalToFileTime(year, month, day, hour, minute, second, when)) return false;
     ULARGE_INTEGER t;
     t.LowPart = when.dwLowDateTime;
     t.HighPart = when.dwHighDateTime;
@@ -179,6 +293,25 @@ bool SetReadOnly(const std::string &path, bool readOnly) {
     if (attr == INVALID_FILE_ATTRIBUTES) return false;
     attr = readOnly ? (attr | FILE_ATTRIBUTE_READONLY) : (attr & ~DWORD{FILE_ATTRIBUTE_READONLY});
     return ::SetFileAttributesW(p.c_str(), attr) != 0;
+}
+
+std::optional<std::string> NameOnDisk(const std::string &path) {
+    WIN32_FIND_DATAW data;
+    HANDLE h = ::FindFirstFileW(Wide(path).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    ::FindClose(h);
+    return Utf8(data.cFileName);
+}
+
+bool IsPipe(const std::string &path) {
+    // Opened for its attributes alone, which waits for no writer.
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool pipe = ::GetFileType(h) == FILE_TYPE_PIPE;
+    ::CloseHandle(h);
+    return pipe;
 }
 
 std::optional<unsigned> Attributes(const std::string &path) {

@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <array>
+#include <vector>
 
 #include "platform/host/win32/Testing.hpp"
+#include "platform/rtl/FileNames.hpp"
 
 namespace {
 
@@ -81,6 +83,68 @@ int LetterIndex(wchar_t c) {
     if (c >= L'A' && c <= L'Z') return c - L'A';
     if (c >= L'a' && c <= L'z') return c - L'a';
     return -1;
+}
+
+std::u16string U16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
+
+bool SameWithoutCase(std::wstring_view a, const std::string &ascii) {
+    if (a.size() != ascii.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        wchar_t x = a[i] >= L'a' && a[i] <= L'z' ? a[i] - 0x20 : a[i];
+        char y = ascii[i] >= 'a' && ascii[i] <= 'z' ? static_cast<char>(ascii[i] - 0x20) : ascii[i];
+        if (x != static_cast<unsigned char>(y)) return false;
+    }
+    return true;
+}
+
+// The own name of the entry of `folder` (ending in a separator, or empty for the current
+// one) that the search lists by the short name `listed`, if there is one.
+std::optional<std::wstring> OwnName(const std::wstring &folder, std::wstring_view listed) {
+    WIN32_FIND_DATAW data;
+    HANDLE h = ::FindFirstFileW((folder + L"*").c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::vector<std::wstring> own;
+    std::vector<FileNames::HostName> names;
+    do {
+        std::wstring_view name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        own.emplace_back(name);
+        names.push_back({U16(name), {}, {}});
+    } while (::FindNextFileW(h, &data));
+    ::FindClose(h);
+    FileNames::Folder listing = FileNames::NameFolder(names);
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        if (listing.listed[i].isShort && SameWithoutCase(listed, listing.listed[i].name.Bytes())) {
+            return own[i];
+        }
+    }
+    return std::nullopt;
+}
+
+// The path with each component that names no entry, but is the short name by which the
+// search lists one (FileNames), replaced by that entry's own name: every name the search
+// lists finds its entry again, as on every host. (Windows knows no such short names; its
+// own are others, where it makes any.)
+std::wstring WithOwnNames(const std::wstring &path) {
+    std::size_t at = 0;
+    if (path.size() >= 2 && path[1] == L':') at = 2;
+    if (at < path.size() && (path[at] == L'\\' || path[at] == L'/')) ++at;
+    if (at == 0 && path.size() >= 2 && (path[0] == L'\\' || path[0] == L'/')) return path;
+    std::wstring out = path.substr(0, at);
+    while (at <= path.size()) {
+        std::size_t end = path.find_first_of(L"\\/", at);
+        if (end == std::wstring::npos) end = path.size();
+        std::wstring component = path.substr(at, end - at);
+        if (component.find(L'~') != std::wstring::npos &&
+            ::GetFileAttributesW((out + component).c_str()) == INVALID_FILE_ATTRIBUTES) {
+            if (std::optional<std::wstring> own = OwnName(out, component)) component = *own;
+        }
+        out += component;
+        if (end == path.size()) break;
+        out += path[end];
+        at = end + 1;
+    }
+    return out;
 }
 
 }  // namespace
@@ -163,6 +227,7 @@ std::optional<std::wstring> ToWindowsPath(const AnsiString &path) {
             (*wide)[0] = static_cast<wchar_t>(DriveMap()[static_cast<std::size_t>(i)]);
         }
     }
+    if (wide->find(L'~') != std::wstring::npos) *wide = WithOwnNames(*wide);
     return wide;
 }
 

@@ -30,7 +30,9 @@ std::string ToUtf8(std::wstring_view text);
 
 // A Windows path of the system as the W functions take it; none when the path holds bytes
 // that are no code page 932 characters (no file can have such a name). A drive letter
-// that tests have given a drive of its own (Win32Testing::MapDrive) is replaced here.
+// that tests have given a drive of its own (Win32Testing::MapDrive) is replaced here, and
+// a component that is the short name the file search lists an entry by (FileNames) becomes
+// that entry's own name.
 std::optional<std::wstring> ToWindowsPath(const AnsiString &path);
 // A path that Windows gave (such as the current directory) as the system sees it: the
 // drive letter mapped back, converted as ToCp932Lossy.
