@@ -157,10 +157,10 @@ windows_window_figures() {
         # shellcheck source=tools/wine-env.sh
         source tools/wine-env.sh
         wine_env_init "$PWD/build-windows/bench-window-prefix" "$DISPLAY"
-        # Wine draws the windows itself: no window manager runs on this display.
-        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         wine_env_server_start
         trap 'wine_env_server_stop; rm -f "$WINEPREFIX/dosdevices/a:"' EXIT
+        # Wine draws the windows itself: no window manager runs on this display.
+        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
         # A drive of $2 entries in A:\Windows and $3 in A:\Windows\System, "." and ".."
         # included, named as bench/BenchDrive.cpp names them.
