@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Makes what a Windows user downloads (run by the 64-bit Windows build's target
+# windows_package, which tools/build-windows.sh builds):
+#   package.sh VERSION X64-PROGRAM X86-PROGRAM ZIP SETUP
+# ZIP holds quindral-VERSION/ with readme.txt, x64\quindral.exe and x86\quindral.exe;
+# SETUP is the 64-bit installer of the 64-bit program (quindral.nsi).
+#
+# The read-me is shipped as UTF-8 with a byte order mark and CR LF line ends: it holds
+# Japanese and English, so it must read right on a Windows of any language, which code
+# page 932 would not; Notepad takes UTF-8 for what it is by the mark (Notepads before
+# Windows 10 1903 take unmarked text for the ANSI code page) and shows a text without
+# CR as one line before Windows 10 1809.
+set -euo pipefail
+if [ $# -ne 5 ]; then
+    echo "usage: $0 VERSION X64-PROGRAM X86-PROGRAM ZIP SETUP" >&2
+    exit 2
+fi
+version=$1
+here=$(cd "$(dirname "$0")" && pwd)
+x64=$(readlink -f "$2")
+x86=$(readlink -f "$3")
+zip=$(readlink -f "$4")
+setup=$(readlink -f "$5")
+
+stage=$(mktemp -d "${TMPDIR:-/tmp}/quindral-package.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+top=$stage/quindral-$version
+mkdir -p "$top/x64" "$top/x86"
+cp "$x64" "$top/x64/quindral.exe"
+cp "$x86" "$top/x86/quindral.exe"
+{
+    printf '\xef\xbb\xbf'
+    sed "s/@VERSION@/$version/g; s/\$/\r/" "$here/readme.txt"
+} >"$top/readme.txt"
+
+# -X: no Unix owners or extra times, which Windows does not read.
+rm -f "$zip"
+(cd "$stage" && zip -q -X "$zip" "quindral-$version/readme.txt" \
+    "quindral-$version/x64/quindral.exe" "quindral-$version/x86/quindral.exe")
+
+rm -f "$setup"
+makensis -V2 -DVERSION="$version" -DPROGRAM="$top/x64/quindral.exe" \
+    -DREADME="$top/readme.txt" -DICON="$here/../../app/Quindral.ico" \
+    -DOUTFILE="$setup" "$here/quindral.nsi"
