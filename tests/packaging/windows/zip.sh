@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The zip a Windows user downloads: its files, the builds' own programs in it (the 64-bit
+# one under x64, the 32-bit one under x86), and the read-me as Notepad needs it (UTF-8
+# with its mark, CR LF) saying the things a user must know, byte for byte.
+#   zip.sh ZIP X64-PROGRAM X86-PROGRAM OBJDUMP VERSION
+set -euo pipefail
+zip=$1 x64=$2 x86=$3 objdump=$4 version=$5
+work=$(mktemp -d /tmp/quindral-zip.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+[ -f "$zip" ] || fail "no $zip (bash tools/build-windows.sh makes it)"
+
+top=quindral-$version
+unzip -Z1 "$zip" >"$work/list"
+printf '%s\n' "$top/readme.txt" "$top/x64/quindral.exe" "$top/x86/quindral.exe" >"$work/expected"
+diff "$work/expected" "$work/list" >&2 || fail "the zip's files differ (< expected, > zipped)"
+unzip -q "$zip" -d "$work"
+
+cmp "$x64" "$work/$top/x64/quindral.exe" || fail "x64\\quindral.exe is not the 64-bit build's program"
+cmp "$x86" "$work/$top/x86/quindral.exe" || fail "x86\\quindral.exe is not the 32-bit build's program"
+for pair in x64:pei-x86-64 x86:pei-i386; do
+    "$objdump" -f "$work/$top/${pair%%:*}/quindral.exe" | grep -q "file format ${pair#*:}\$" ||
+        fail "${pair%%:*}\\quindral.exe is no ${pair#*:} program"
+done
+
+readme=$work/$top/readme.txt
+[ "$(head -c3 "$readme" | od -An -tx1)" = " ef bb bf" ] || fail "the read-me has no UTF-8 mark"
+iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null || fail "the read-me is no UTF-8"
+# Every line ends in CR LF, the last one too.
+! LC_ALL=C grep -qv $'\r$' "$readme" || fail "a line of the read-me ends without CR"
+[ "$(tail -c2 "$readme" | od -An -tx1)" = " 0d 0a" ] || fail "the read-me's last line has no CR LF"
+! grep -q @VERSION@ "$readme" || fail "the read-me keeps @VERSION@"
+
+# Lines a user must find, as the bytes that must stand there (each with its CR).
+lines=(
+    $'\xef\xbb\xbfQuindral '"$version"$' for Windows\r'
+    # ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ in half-width katakana, as the window's caption shows it
+    $'  \xef\xbd\xb8\xef\xbe\x98\xef\xbd\xaf\xef\xbe\x8c\xef\xbe\x9f\xef\xbe\x8e\xef\xbe\x9e\xef\xbd\xb0\xef\xbe\x84\xef\xbe\x9e\xe3\x81\xab\xef\xbd\xba\xef\xbe\x8b\xef\xbe\x9f\xef\xbd\xb0 (Alt+C)  表示の先頭 10000 バイト分をクリップボードにコピーします。\r'
+    $'                            コピーは Quindral を閉じた後もクリップボードに残ります。\r'
+    $'■ インストールは不要です\r'
+    $'  x64\\quindral.exe   64 ビット版 Windows 用\r'
+    $'  x86\\quindral.exe   32 ビット版 Windows 用（64 ビット版 Windows でも動きます）\r'
+    $'書き込むファイルはすべて、そのドライブのルートの Kavru フォルダー（例: C:\\Kavru）に\r'
+    $'（スナップショットとログ）は残します。不要なら手で削除してください。\r'
+    $'                            clipboard. The copy stays on the clipboard after Quindral ends.\r'
+    $'■ No installation needed\r'
+    $'Every file it writes goes into the folder Kavru at the root of that drive (for example\r'
+    $'snapshots and logs); delete that by hand if you no longer need it. With /S the installer\r'
+    "quindral-$version-setup-x64.exe installs Quindral for the current user alone, with no"$'\r'
+)
+for line in "${lines[@]}"; do
+    LC_ALL=C grep -qxF -- "$line" "$readme" || fail "the read-me lacks the line: $line"
+done
+echo "zip: passed"
