@@ -166,6 +166,8 @@ namespace PlatformTesting {
 
 void SetClock(std::function<ClockReading()> clock) { ClockHook() = std::move(clock); }
 
+LocaleValues HostLocale() { return HostServices::SystemLocale(); }
+
 LocaleValues JapaneseLocale() {
     LocaleValues v;
     v.ShortDate = AnsiString("yy/MM/dd");

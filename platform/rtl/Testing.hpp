@@ -39,9 +39,13 @@ struct LocaleValues {
     std::optional<AnsiString> MarkerPosition;   // "0" after the time, "1" before the hour
 };
 
-// The locale the platform starts with: Japanese, "yy/MM/dd", "/", ":", a 24-hour clock
-// without a leading zero on the hour, markers "午前" and "午後" (before the hour).
+// The Japanese locale: "yy/MM/dd", "/", ":", a 24-hour clock without a leading zero on
+// the hour, markers "午前" and "午後" (before the hour). The POSIX host starts with it.
 LocaleValues JapaneseLocale();
+
+// The values the host gives for the system's default locale, which the platform starts
+// with: JapaneseLocale() on POSIX, what GetLocaleInfoW gives on Windows.
+LocaleValues HostLocale();
 
 // Makes `values` the system's default locale. The date and time texts follow it only
 // after the next AnnounceSettingsChange, as they would on Windows.

@@ -14,12 +14,15 @@
 // keeps no such flag), the platform's file hook (a step failing with an errno value), a
 // read-only file (which the platform refuses to replace, whoever runs it), a dangling
 // link, a link to a file whose reading fails (/proc/self/mem at offset 0), and a folder
-// where a snapshot file belongs.
-#include <fcntl.h>
+// where a snapshot file belongs. The Windows build runs the same cases under Wine, the
+// host making the links; the cases of the immutable flag skip there.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <map>
@@ -125,11 +128,11 @@ public:
     }
     void ReadOnly(const char *name) {
         TempDrives::MakeFile(kavru + "/" + name, "read-only\r\n");
-        ::chmod((kavru + "/" + name).c_str(), 0444);
+        TempDrives::MakeReadOnly(kavru + "/" + name);
     }
     void SnapshotReplacedBy(const std::string &linkTarget) {
         fs::remove(kavru + "/czenkai.txt");
-        if (!linkTarget.empty()) fs::create_symlink(linkTarget, kavru + "/czenkai.txt");
+        if (!linkTarget.empty()) TempDrives::MakeLink(linkTarget, kavru + "/czenkai.txt");
     }
     void AFolderFor(const char *name) {
         fs::remove(kavru + "/" + name);
@@ -159,6 +162,11 @@ protected:
     // The immutable flag stops root as well from making, removing or renaming entries
     // of a folder. False where the file system keeps no such flag.
     static bool SetImmutable(const std::string &folder, bool on) {
+#ifdef _WIN32
+        static_cast<void>(folder);
+        static_cast<void>(on);
+        return false;  // Windows has no such flag
+#else
         int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return false;
         int flags = 0;
@@ -169,6 +177,7 @@ protected:
         }
         ::close(fd);
         return done;
+#endif
     }
     bool ReadOnlyFolders() {
         std::string probe = TempDrives::MakeFolder(drives.Temp() + "/probe");
@@ -189,8 +198,8 @@ protected:
                     paths.push_back(inner.path());
             for (const fs::path &p : paths) {
                 std::string key = p.lexically_relative(c).string();
-                if (fs::is_symlink(p))
-                    entries[key] = "link to " + fs::read_symlink(p).string();
+                if (std::optional<std::string> link = TempDrives::LinkTarget(p.string()))
+                    entries[key] = "link to " + *link;
                 else if (fs::is_directory(p))
                     entries[key] = "folder";
                 else
@@ -256,10 +265,10 @@ const FaultCase Cases[] = {
      [](FaultTableTest &t) { t.AFolderFor("czenkai.bak"); }, false, CannotCreateBackup.c_str()},
     // Read-only files are not replaced, whoever the program runs as.
     {"UpdateFileSnapshotFileReadOnly", true, When::UpdateFile,
-     [](FaultTableTest &t) { ::chmod((t.kavru + "/czenkai.txt").c_str(), 0444); }, false,
+     [](FaultTableTest &t) { TempDrives::MakeReadOnly(t.kavru + "/czenkai.txt"); }, false,
      CannotCreateSnapshot.c_str()},
     {"UpdateFileBackupFileReadOnly", true, When::UpdateFile,
-     [](FaultTableTest &t) { ::chmod((t.kavru + "/czenkai.bak").c_str(), 0444); }, false,
+     [](FaultTableTest &t) { TempDrives::MakeReadOnly(t.kavru + "/czenkai.bak"); }, false,
      CannotCreateBackup.c_str()},
 
     // Compare: the log file cannot be saved.
@@ -294,7 +303,7 @@ const FaultCase Cases[] = {
      MB_ICONWARNING | MB_OK},
     // Start only reads: a read-only snapshot file loads.
     {"StartSnapshotFileReadOnly", true, When::Start,
-     [](FaultTableTest &t) { ::chmod((t.kavru + "/czenkai.txt").c_str(), 0444); }, false, nullptr},
+     [](FaultTableTest &t) { TempDrives::MakeReadOnly(t.kavru + "/czenkai.txt"); }, false, nullptr},
 };
 
 TEST_P(FaultTableTest, TheFailureIsShownAndTheDataFolderStaysAsItWas) {

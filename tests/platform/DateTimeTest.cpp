@@ -2,6 +2,7 @@
 
 #include "platform/rtl/SysUtils.hpp"
 #include "platform/rtl/Testing.hpp"
+#include "support/HostDifference.h"
 #include "support/TempDrives.h"
 
 namespace {
@@ -113,6 +114,26 @@ TEST(DateTimeClock, DateAndTimeEachReadTheClockOnce) {
     support::FixedClock later("1998-06-01 21:04:37.250");
     EXPECT_EQ(Time(), (21 * 3600000 + 4 * 60000 + 37250) / 86400000.0);
     EXPECT_EQ(Date(), 35947.0);
+}
+
+// The system's default locale as the host gives it: on Windows read with GetLocaleInfoW
+// (the tests' prefix sets the user's short date "yy/MM/dd", as users of the system's time
+// had it).
+TEST(DateTimeLocale, TheHostsLocaleIsJapanese) {
+    LocaleValues v = PlatformTesting::HostLocale();
+    auto text = [](const std::optional<AnsiString> &value) {
+        return value ? value->Bytes() : std::string("(none)");
+    };
+    EXPECT_EQ(text(v.ShortDate), "yy/MM/dd");
+    EXPECT_EQ(text(v.DateSeparator), "/");
+    EXPECT_EQ(text(v.TimeSeparator), ":");
+    EXPECT_EQ(text(v.Clock), "1");
+    EXPECT_EQ(text(v.HourLeadingZero), "0");
+    EXPECT_EQ(text(v.MorningMarker), "\x8C\xDF\x91\x4F");    // 午前
+    EXPECT_EQ(text(v.AfternoonMarker), "\x8C\xDF\x8C\xE3");  // 午後
+    EXPECT_EQ(text(v.MarkerPosition),
+              support::HostDifference<std::string>(
+                  "1", "0", "Wine 8's ja-JP puts the marker after the time, Windows' before it"));
 }
 
 LocaleValues TwelveHour(const char *leadingZero, const char *position) {

@@ -152,6 +152,12 @@ void TempDrives::MakeFifo(const std::string &hostPath) {
     if (::mkfifo(hostPath.c_str(), 0666) != 0) ADD_FAILURE() << "cannot make " << hostPath;
 }
 
+std::optional<std::string> TempDrives::LinkTarget(const std::string &hostPath) {
+    std::error_code ec;
+    if (!fs::is_symlink(hostPath, ec)) return std::nullopt;
+    return fs::read_symlink(hostPath, ec).string();
+}
+
 bool TempDrives::IsFifo(const std::string &hostPath) {
     struct stat st {};
     return ::stat(hostPath.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);

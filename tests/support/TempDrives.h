@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,9 @@ public:
     static void MakeHardLink(const std::string &target, const std::string &hostPath);
     // Makes a FIFO at `hostPath`; on Windows, under Wine, the host makes it.
     static void MakeFifo(const std::string &hostPath);
+    // What the symbolic link at `hostPath` holds, or none where the entry is no link (on
+    // Windows, under Wine, asked of the host).
+    static std::optional<std::string> LinkTarget(const std::string &hostPath);
     // True when the entry is a FIFO (to Windows under Wine a pipe).
     static bool IsFifo(const std::string &hostPath);
     // Takes every write bit from the file or folder: read-only to Windows as to Wine. On

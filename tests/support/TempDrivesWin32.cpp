@@ -306,6 +306,15 @@ void TempDrives::MakeFifo(const std::string &hostPath) {
     }
 }
 
+std::optional<std::string> TempDrives::LinkTarget(const std::string &hostPath) {
+    std::string path = Win32Testing::HostPath(hostPath);
+    if (path.empty()) return std::nullopt;
+    std::optional<std::string> target =
+        Win32Testing::HostScriptOutput("test -L " + Quoted(path) + " && readlink " + Quoted(path));
+    if (target && !target->empty() && target->back() == '\n') target->pop_back();
+    return target;
+}
+
 bool TempDrives::IsFifo(const std::string &hostPath) { return Win32Testing::IsPipe(hostPath); }
 
 void TempDrives::MakeReadOnly(const std::string &hostPath) {

@@ -53,6 +53,9 @@ namespace {
 using PlatformTesting::FileStep;
 
 constexpr std::size_t BufferSize = 4096;
+// Reads take larger blocks: each ReadFile under Wine costs a call into the host, and what
+// is read ahead changes nothing the stream gives.
+constexpr std::size_t ReadBlock = 65536;
 
 // The tests' verdict on a step: false (with errno) when the step is to fail.
 bool StepMayRun(FileStep step, const AnsiString &path) {
@@ -121,23 +124,24 @@ void LeaveReading(FILE *f) {
 int NextByte(FILE *f) {
     for (;;) {
         if (f->inPos == f->in.size()) {
-            char block[BufferSize];
+            f->in.resize(ReadBlock);
+            f->inPos = 0;
             DWORD n = 0;
-            if (!::ReadFile(f->handle, block, sizeof block, &n, nullptr)) {
+            if (!::ReadFile(f->handle, f->in.data(), ReadBlock, &n, nullptr)) {
                 DWORD error = ::GetLastError();
                 if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF) {
+                    f->in.clear();
                     WinError::Fail(error);
                     f->error = true;
                     return EOF;
                 }
                 n = 0;
             }
+            f->in.resize(n);
             if (n == 0) {
                 f->eof = true;
                 return EOF;
             }
-            f->in.assign(block, n);
-            f->inPos = 0;
         }
         unsigned char c = static_cast<unsigned char>(f->in[f->inPos++]);
         if (f->text && c == '\r') continue;

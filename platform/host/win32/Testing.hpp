@@ -41,6 +41,8 @@ std::string HostPath(const std::string &windowsPath);
 // Runs `script` with the host's /bin/sh and waits for it; false where it fails, or where
 // there is no host to run it (not under Wine).
 bool RunHostScript(const std::string &script);
+// The same, giving what the script wrote to its standard output; none where it failed.
+std::optional<std::string> HostScriptOutput(const std::string &script);
 
 // ---- Files and folders --------------------------------------------------------------
 

@@ -96,10 +96,10 @@ std::string ReadWholeFile(const std::wstring &path) {
     HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                              nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::string();
-    char buffer[256];
+    char buffer[4096];
     DWORD n = 0;
     std::string out;
-    if (::ReadFile(h, buffer, sizeof buffer, &n, nullptr)) out.assign(buffer, n);
+    while (::ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0) out.append(buffer, n);
     ::CloseHandle(h);
     return out;
 }
@@ -146,20 +146,25 @@ bool RemoveDrive(char letter) { return AskMountManager(letter, std::string()); }
 
 std::string HostPath(const std::string &windowsPath) { return UnixPath(windowsPath); }
 
-bool RunHostScript(const std::string &script) {
+std::optional<std::string> HostScriptOutput(const std::string &script) {
     std::wstring shell = WindowsPathOf("/bin/sh");
-    if (shell.empty()) return false;
+    if (shell.empty()) return std::nullopt;
     static unsigned count = 0;
     std::wstring base = Wide(TempFolder()) + L"quindral-host-" +
                         std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++count);
     std::wstring scriptFile = base + L".sh";
+    std::wstring outFile = base + L".out";
     std::wstring doneFile = base + L".done";
+    std::string unixOut = UnixPath(Utf8(outFile));
     std::string unixDone = UnixPath(Utf8(doneFile));
     // The host's program runs apart from this one (Wine gives no handle to wait on): it
     // writes its exit status to a file of its own once it is done, and that is awaited.
-    std::string whole = "exec </dev/null >/dev/null 2>&1\n(\n" + script + "\n)\necho $? > '" +
-                        unixDone + ".part' && mv '" + unixDone + ".part' '" + unixDone + "'\n";
-    if (unixDone.empty() || !WriteWholeFile(scriptFile, whole)) return false;
+    std::string whole = "exec </dev/null >'" + unixOut + "' 2>/dev/null\n(\n" + script +
+                        "\n)\necho $? > '" + unixDone + ".part' && mv '" + unixDone + ".part' '" +
+                        unixDone + "'\n";
+    if (unixDone.empty() || unixOut.empty() || !WriteWholeFile(scriptFile, whole)) {
+        return std::nullopt;
+    }
     std::wstring commandLine = L"sh \"" + Wide(UnixPath(Utf8(scriptFile))) + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -167,7 +172,7 @@ bool RunHostScript(const std::string &script) {
     if (!::CreateProcessW(shell.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           nullptr, &startup, &process)) {
         ::DeleteFileW(scriptFile.c_str());
-        return false;
+        return std::nullopt;
     }
     if (process.hProcess != nullptr) ::CloseHandle(process.hProcess);
     if (process.hThread != nullptr) ::CloseHandle(process.hThread);
@@ -179,10 +184,15 @@ bool RunHostScript(const std::string &script) {
         }
         ::Sleep(5);
     }
+    std::string output = ReadWholeFile(outFile);
     ::DeleteFileW(doneFile.c_str());
+    ::DeleteFileW(outFile.c_str());
     ::DeleteFileW(scriptFile.c_str());
-    return status == "0\n";
+    if (status != "0\n") return std::nullopt;
+    return output;
 }
+
+bool RunHostScript(const std::string &script) { return HostScriptOutput(script).has_value(); }
 
 std::string TempFolder() {
     wchar_t buffer[MAX_PATH + 1];
