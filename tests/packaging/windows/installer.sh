@@ -45,7 +45,8 @@ run_wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
 
 echo "== $(basename "$setup") /S"
 run_wine "$setup" /S >"$WORK/setup.out" || fail "the installer failed: $(cat "$WORK/setup.out")"
-run_wine cmd /c 'echo %LOCALAPPDATA%& echo %APPDATA%' | tr -d '\r' >"$WORK/folders"
+run_wine cmd /c 'echo %LOCALAPPDATA%& echo %APPDATA%' >"$WORK/folders.crlf"
+tr -d '\r' <"$WORK/folders.crlf" >"$WORK/folders"
 win_programs=$(sed -n 1p "$WORK/folders")\\Programs\\Quindral
 win_lnk=$(sed -n 2p "$WORK/folders")'\Microsoft\Windows\Start Menu\Programs\Quindral.lnk'
 run_wine winepath -u "$win_programs" "$win_lnk" >"$WORK/unix"
