@@ -44,9 +44,9 @@ private:
 // The text area: a multi-line edit control with no wrapping and no limit on its text.
 // It is handed the text once a command has ended (see TMemoPeer): one WM_SETTEXT, or one
 // EM_REPLACESEL of all that was appended, since each call to a visible edit control
-// costs about as much as a whole report. The peer keeps the bytes the control shows, so
-// that byte positions become the control's positions (one for each character, two for
-// CR LF), whatever the control counts.
+// costs tens of milliseconds under Wine, however little it brings. The peer keeps the
+// bytes the control shows, so that byte positions become the control's positions (one
+// for each character, two for CR LF), whatever the control counts.
 class TWin32MemoPeer : public TWin32Control<TMemoPeer> {
 public:
     TWin32MemoPeer(TMemo *, TFormPeer *parent) : TWin32Control(Win32Parent(parent)) { Remake(); }
