@@ -1,8 +1,11 @@
 // What the run-time asks of the host it runs on. Each host folder (platform/host/posix,
-// platform/host/win32) implements these once; the build links exactly one of them.
-// Only the platform includes this header.
+// platform/host/win32) implements these once; the build links exactly one of them. What
+// the hosts' answers share comes last, from the run-time (HostServices.cpp). Only the
+// platform includes this header.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,5 +42,19 @@ std::string ProgramFileName();
 // program holds none, its build links its resources in as objects instead
 // (platform/vcl/Resources.hpp).
 std::optional<std::string_view> ProgramResource(std::string_view name, int type);
+
+// ---- Shared by the hosts ------------------------------------------------------------
+
+// The length of the UTF-8 sequence that begins with the byte `b`, 1 for a stray byte: what
+// one character that cannot be converted takes with it.
+std::size_t Utf8SequenceLength(unsigned char b);
+
+// UTF-8 text to code page 932 one character at a time, for a text that the conversion of
+// the whole does not take: `convert` gives the bytes of one character's sequence (cut short
+// by the end of the text), or none where the code page has no place of its own for it,
+// which becomes "?".
+std::string Utf8ToCp932ByCharacter(
+    std::string_view utf8,
+    const std::function<std::optional<std::string>(std::string_view one)> &convert);
 
 }  // namespace HostServices

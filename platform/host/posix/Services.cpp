@@ -13,14 +13,6 @@
 
 namespace {
 
-// Length of the UTF-8 sequence that starts with `b`, 1 for a stray byte.
-std::size_t Utf8SequenceLength(unsigned char b) {
-    if (b >= 0xF0 && b <= 0xF4) return 4;
-    if (b >= 0xE0) return b <= 0xEF ? 3 : 1;
-    if (b >= 0xC2 && b <= 0xDF) return 2;
-    return 1;
-}
-
 // Converts with glibc's iconv, character by character where a character cannot be
 // converted: that character becomes "?", as the Windows conversion's default character.
 std::string Convert(const char *to, const char *from, std::string_view in, bool fromUtf8) {
@@ -41,7 +33,7 @@ std::string Convert(const char *to, const char *from, std::string_view in, bool 
         // EILSEQ or EINVAL: one character that has no place in the target.
         std::size_t skip = 1;
         if (fromUtf8) {
-            skip = Utf8SequenceLength(static_cast<unsigned char>(*src));
+            skip = HostServices::Utf8SequenceLength(static_cast<unsigned char>(*src));
         } else if (IsCp932LeadByte(static_cast<unsigned char>(*src)) && left >= 2) {
             skip = 2;
         }
@@ -123,16 +115,11 @@ bool Cp932ToUtf16(std::string_view bytes, std::u16string &text) {
 std::string Utf8ToCp932(std::string_view utf8) {
     std::string bytes = Convert("CP932", "UTF-8", utf8, true);
     if (Convert("UTF-8", "CP932", bytes, false) == utf8) return bytes;
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t n =
-            std::min(Utf8SequenceLength(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-        std::string_view one = utf8.substr(i, n);
+    return Utf8ToCp932ByCharacter(utf8, [](std::string_view one) -> std::optional<std::string> {
         std::string converted = Convert("CP932", "UTF-8", one, true);
-        out += Convert("UTF-8", "CP932", converted, false) == one ? converted : std::string("?");
-        i += n;
-    }
-    return out;
+        if (Convert("UTF-8", "CP932", converted, false) != one) return std::nullopt;
+        return converted;
+    });
 }
 
 std::string Cp932ToUtf8(std::string_view bytes) { return Convert("UTF-8", "CP932", bytes, false); }

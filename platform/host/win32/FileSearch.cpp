@@ -1,11 +1,12 @@
-// The file search on TSearchRec over FindFirstFileW, FindNextFileW and FindClose: the
-// entries in the order Windows gives them (nothing is sorted here), with the attributes
-// Windows gives them, the last-write time as the local time of its own date, and the
-// names FileNames gives them, as on every host.
+// The file search's host calls (platform/rtl/FileSearchHost.hpp) over FindFirstFileW,
+// FindNextFileW and FindClose: the entries in the order Windows gives them (nothing is
+// sorted here), with the attributes Windows gives them, the last-write time as the local
+// time of its own date, and the names FileNames gives them, as on every host.
 #include <windows.h>
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,21 +14,13 @@
 #include "platform/host/win32/WinText.hpp"
 #include "platform/rtl/DateTimeInternal.hpp"
 #include "platform/rtl/FileNames.hpp"
+#include "platform/rtl/FileSearchHost.hpp"
 #include "platform/rtl/HostServices.hpp"
 #include "platform/rtl/SysUtils.hpp"
 
 namespace {
 
-// The attribute bits that must be asked for to be reported.
-constexpr int kSpecial = faHidden | faSysFile | faVolumeID | faDirectory;
-
-struct Entry {
-    AnsiString name;  // as reported
-    int attr = 0;
-    int time = 0;
-    TDateTime stamp = 0;
-    int size = 0;
-};
+using FileSearchHost::Entry;
 
 std::u16string U16(const wchar_t *text) {
     std::u16string out;
@@ -40,8 +33,8 @@ bool IsDot(const wchar_t *name) {
 }
 
 // Fills the entry's times from a file time: the local time by the current time zone's
-// rules for that date (Windows applies today's rules to every year), floored to the packed
-// form's two seconds; false where Windows cannot convert it.
+// rules for that date (Windows applies today's rules to every year); false where Windows
+// cannot convert it.
 bool SetTime(const FILETIME &fileTime, Entry &e) {
     SYSTEMTIME utc{};
     SYSTEMTIME local{};
@@ -49,20 +42,8 @@ bool SetTime(const FILETIME &fileTime, Entry &e) {
         !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
         return false;
     }
-    int year = local.wYear;
-    int sec = local.wSecond & ~1;
-    e.stamp = DateTimeInternal::FromLocalFields(year, local.wMonth, local.wDay, local.wHour,
-                                                local.wMinute, sec);
-    // A year the packed form cannot hold gets no packed time; the value still holds it.
-    if (year >= 1980 && year <= 2107) {
-        unsigned date =
-            static_cast<unsigned>(((year - 1980) << 9) | (local.wMonth << 5) | local.wDay);
-        unsigned time =
-            static_cast<unsigned>((local.wHour << 11) | (local.wMinute << 5) | (sec / 2));
-        e.time = static_cast<int>((date << 16) | time);
-    } else {
-        e.time = 0;
-    }
+    FileSearchHost::SetLocalTime(e, local.wYear, local.wMonth, local.wDay, local.wHour,
+                                 local.wMinute, local.wSecond);
     return true;
 }
 
@@ -115,136 +96,86 @@ bool MadeTime(const std::wstring &folder, FILETIME &made) {
     return true;
 }
 
-bool HasWildcard(const AnsiString &s) { return s.Pos("*") > 0 || s.Pos("?") > 0; }
-
-// Each entry is handed out once, so its name moves into the record.
-void Fill(TSearchRec &rec, Entry &e) {
-    rec.Name = std::move(e.name);
-    rec.Attr = e.attr;
-    rec.Time = e.time;
-    rec.TimeStamp = e.stamp;
-    rec.Size = e.size;
+// The folder as Windows names it and the pattern as UTF-16; false where either is no path
+// or text of the code page, which names no entry.
+bool Prepare(const AnsiString &folder, const AnsiString &pattern, std::wstring &windowsFolder,
+             std::u16string &wanted) {
+    std::optional<std::wstring> converted = WinText::ToWindowsPath(folder);
+    if (!converted || !HostServices::Cp932ToUtf16(pattern.Bytes(), wanted)) return false;
+    windowsFolder = std::move(*converted);
+    return true;
 }
 
 }  // namespace
 
-struct TSearchListing {
-    std::vector<Entry> entries;
-    std::size_t next = 0;
-};
+namespace FileSearchHost {
 
-// Stands for FindFirst on FindFirstFileW: 0 with the first entry, else Windows' error
-// code, with no search open.
-int SearchFirst(const AnsiString &path, int attr, TSearchRec &rec) {
-    rec.FindHandle.reset();
-    rec.ExcludeAttr = ~attr & kSpecial;
-
-    // Split off the last component, minding the second byte of double-byte characters.
-    const std::string &b = path.Bytes();
-    std::size_t split = std::string::npos;
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        if (IsCp932LeadByte(static_cast<unsigned char>(b[i])) && i + 1 < b.size()) {
-            ++i;
-        } else if (b[i] == '\\' || b[i] == '/') {
-            split = i;
-        }
-    }
-    std::size_t nameAt = split == std::string::npos ? 0 : split + 1;
-    if (split == std::string::npos && b.size() >= 2 && b[1] == ':') nameAt = 2;
-    AnsiString pattern = AnsiString::FromBytes(std::string_view(b).substr(nameAt));
-    std::optional<std::wstring> folder =
-        WinText::ToWindowsPath(AnsiString::FromBytes(std::string_view(b).substr(0, nameAt)));
-    // A name that is no text of the code page names no entry.
+int ListMatching(const AnsiString &folderName, const AnsiString &pattern,
+                 std::vector<Entry> &entries) {
+    std::wstring folder;
     std::u16string wanted;
-    if (pattern.IsEmpty() || !folder || !HostServices::Cp932ToUtf16(pattern.Bytes(), wanted)) {
-        return ERROR_FILE_NOT_FOUND;
-    }
-
-    auto listing = std::make_shared<TSearchListing>();
-    if (HasWildcard(pattern)) {
-        std::vector<WIN32_FIND_DATAW> found;
-        int error = 0;
-        if (!ReadFolder(*folder, found, error)) return error;
-        std::vector<std::size_t> entries;
-        FileNames::Folder names = NameFolder(found, entries);
-        FILETIME made{};
-        bool haveMade = MadeTime(*folder, made);
-        std::size_t next = 0;  // the next of `entries`
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            const WIN32_FIND_DATAW &data = found[i];
-            Entry e;
-            // "." and ".." (Windows gives them but at a drive's root) carry the time the
-            // listed folder was made.
-            if (IsDot(data.cFileName)) {
-                if (haveMade && FileNames::MatchesPattern(U16(data.cFileName), wanted) &&
-                    Describe(data, made, e)) {
-                    e.name = AnsiString::FromBytes(WinText::ToCp932Lossy(data.cFileName));
-                    listing->entries.push_back(std::move(e));
-                }
-                continue;
-            }
-            FileNames::Listed &listed = names.listed[next++];
-            // A pattern matches an entry by its long name or by its short name.
-            if (!FileNames::MatchesPattern(U16(data.cFileName), wanted)) {
-                const std::string &shortName = listed.name.Bytes();
-                if (!listed.isShort ||
-                    !FileNames::MatchesPattern(std::u16string(shortName.begin(), shortName.end()),
-                                               wanted)) {
-                    continue;
-                }
-            }
-            if (!Describe(data, data.ftLastWriteTime, e)) continue;
-            e.name = std::move(listed.name);
-            listing->entries.push_back(std::move(e));
-        }
-    } else {
-        std::optional<std::wstring> whole = WinText::ToWindowsPath(path);
-        WIN32_FIND_DATAW data{};
-        HANDLE h = whole ? ::FindFirstFileW(whole->c_str(), &data) : INVALID_HANDLE_VALUE;
-        if (h == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
-        ::FindClose(h);
+    if (!Prepare(folderName, pattern, folder, wanted)) return ERROR_FILE_NOT_FOUND;
+    std::vector<WIN32_FIND_DATAW> found;
+    int error = 0;
+    if (!ReadFolder(folder, found, error)) return error;
+    std::vector<std::size_t> named;
+    FileNames::Folder names = NameFolder(found, named);
+    FILETIME made{};
+    bool haveMade = MadeTime(folder, made);
+    std::size_t next = 0;  // the next of `named`
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const WIN32_FIND_DATAW &data = found[i];
         Entry e;
-        if (!Describe(data, data.ftLastWriteTime, e)) return ERROR_FILE_NOT_FOUND;
-        FileNames::HostName name{U16(data.cFileName), {}, {}};
-        std::string bytes;
-        if (FileNames::IsHeld(name, &bytes)) {
-            e.name = AnsiString::FromBytes(bytes);
-        } else {
-            // Its short name may have given way to another entry's of the folder.
-            e.name = AnsiString::FromBytes(FileNames::ShortName(name));
-            std::vector<WIN32_FIND_DATAW> found;
-            int error = 0;
-            std::vector<std::size_t> entries;
-            if (ReadFolder(*folder, found, error)) {
-                FileNames::Folder names = NameFolder(found, entries);
-                for (std::size_t k = 0; k < entries.size(); ++k) {
-                    if (std::wstring_view(found[entries[k]].cFileName) == data.cFileName) {
-                        e.name = names.listed[k].name;
-                    }
-                }
+        // "." and ".." (Windows gives them but at a drive's root) carry the time the listed
+        // folder was made.
+        if (IsDot(data.cFileName)) {
+            if (haveMade && FileNames::MatchesPattern(U16(data.cFileName), wanted) &&
+                Describe(data, made, e)) {
+                e.name = AnsiString::FromBytes(WinText::ToCp932Lossy(data.cFileName));
+                entries.push_back(std::move(e));
+            }
+            continue;
+        }
+        FileNames::Listed &listed = names.listed[next++];
+        if (!Matches(U16(data.cFileName), listed, wanted)) continue;
+        if (!Describe(data, data.ftLastWriteTime, e)) continue;
+        e.name = std::move(listed.name);
+        entries.push_back(std::move(e));
+    }
+    return 0;
+}
+
+int FindEntry(const AnsiString &path, const AnsiString &folderName, const AnsiString &name,
+              Entry &entry) {
+    std::wstring folder;
+    std::u16string wanted;
+    if (!Prepare(folderName, name, folder, wanted)) return ERROR_FILE_NOT_FOUND;
+    std::optional<std::wstring> whole = WinText::ToWindowsPath(path);
+    WIN32_FIND_DATAW data{};
+    HANDLE h = whole ? ::FindFirstFileW(whole->c_str(), &data) : INVALID_HANDLE_VALUE;
+    if (h == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
+    ::FindClose(h);
+    if (!Describe(data, data.ftLastWriteTime, entry)) return ERROR_FILE_NOT_FOUND;
+    FileNames::HostName host{U16(data.cFileName), {}, {}};
+    std::string bytes;
+    if (FileNames::IsHeld(host, &bytes)) {
+        entry.name = AnsiString::FromBytes(bytes);
+        return 0;
+    }
+    // Its short name may have given way to another entry's of the folder.
+    entry.name = AnsiString::FromBytes(FileNames::ShortName(host));
+    std::vector<WIN32_FIND_DATAW> found;
+    int error = 0;
+    std::vector<std::size_t> named;
+    if (ReadFolder(folder, found, error)) {
+        FileNames::Folder names = NameFolder(found, named);
+        for (std::size_t k = 0; k < named.size(); ++k) {
+            if (std::wstring_view(found[named[k]].cFileName) == data.cFileName) {
+                entry.name = names.listed[k].name;
             }
         }
-        listing->entries.push_back(std::move(e));
     }
-
-    // Entries with a special bit that was not asked for are passed over.
-    std::erase_if(listing->entries,
-                  [&](const Entry &e) { return (e.attr & rec.ExcludeAttr) != 0; });
-    if (listing->entries.empty()) return ERROR_FILE_NOT_FOUND;
-    Fill(rec, listing->entries[0]);
-    listing->next = 1;
-    rec.FindHandle = std::move(listing);
     return 0;
 }
 
-// Stands for FindNext: 0 with the next entry, else ERROR_NO_MORE_FILES.
-int SearchNext(TSearchRec &rec) {
-    if (!rec.FindHandle) return ERROR_INVALID_HANDLE;
-    TSearchListing &l = *rec.FindHandle;
-    if (l.next >= l.entries.size()) return ERROR_NO_MORE_FILES;
-    Fill(rec, l.entries[l.next++]);
-    return 0;
-}
-
-// Stands for FindClose: ends the open search; does nothing when none is open.
-void SearchClose(TSearchRec &rec) { rec.FindHandle.reset(); }
+}  // namespace FileSearchHost

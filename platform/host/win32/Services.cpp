@@ -8,20 +8,10 @@
 
 namespace {
 
-// The length of the UTF-8 sequence that `b` begins, 1 for a stray byte: what one
-// character that cannot be converted takes with it, as on the POSIX host.
-std::size_t Utf8SequenceLength(unsigned char b) {
-    if (b >= 0xF0 && b <= 0xF4) return 4;
-    if (b >= 0xE0) return b <= 0xEF ? 3 : 1;
-    if (b >= 0xC2 && b <= 0xDF) return 2;
-    return 1;
-}
-
-// The one character at the start of `utf8` as UTF-16, if it is a whole, valid sequence.
-std::optional<std::wstring> DecodeOne(std::string_view utf8) {
-    std::size_t n = Utf8SequenceLength(static_cast<unsigned char>(utf8[0]));
-    if (n > utf8.size()) return std::nullopt;
-    std::string_view one = utf8.substr(0, n);
+// The one character of the sequence `one` as UTF-16, if it is a whole, valid sequence.
+std::optional<std::wstring> DecodeOne(std::string_view one) {
+    std::size_t n = HostServices::Utf8SequenceLength(static_cast<unsigned char>(one[0]));
+    if (n != one.size()) return std::nullopt;
     int units = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, one.data(),
                                       static_cast<int>(n), nullptr, 0);
     if (units <= 0) return std::nullopt;
@@ -55,17 +45,10 @@ std::string Utf8ToCp932(std::string_view utf8) {
         std::wstring wide = WinText::FromUtf8(utf8);
         if (std::optional<std::string> bytes = WinText::ToCp932(wide)) return *bytes;
     }
-    // One character at a time: each one without a place in the code page becomes "?".
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::size_t n = Utf8SequenceLength(static_cast<unsigned char>(utf8[i]));
-        if (n > utf8.size() - i) n = utf8.size() - i;
-        std::optional<std::wstring> one = DecodeOne(utf8.substr(i));
-        std::optional<std::string> bytes = one ? WinText::ToCp932(*one) : std::nullopt;
-        out += bytes ? *bytes : std::string("?");
-        i += n;
-    }
-    return out;
+    return Utf8ToCp932ByCharacter(utf8, [](std::string_view one) -> std::optional<std::string> {
+        std::optional<std::wstring> wide = DecodeOne(one);
+        return wide ? WinText::ToCp932(*wide) : std::nullopt;
+    });
 }
 
 // Stands for the conversion of code page 932 texts to Unicode, each byte sequence that
