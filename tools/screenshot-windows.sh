@@ -3,7 +3,7 @@
 # after a comparison: build-windows/quindral.exe under Wine (a Japanese prefix of its own,
 # build-windows/screenshot-prefix, made once) and a window manager (icewm, for the title
 # bar and the window's icon) on a virtual display, over the demonstration drive of
-# tools/screenshot.sh, as A: (Wine's C: holds Wine itself). The clock is set (faketime)
+# tools/demo-drive.sh, as A: (Wine's C: holds Wine itself). The clock is set (faketime)
 # and the file times are fixed, so the picture changes only when the window does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +16,8 @@ work=$(mktemp -d /tmp/quindral-shot.XXXXXX)
 pids=()
 # shellcheck source=tools/wine-env.sh
 source tools/wine-env.sh
+# shellcheck source=tools/demo-drive.sh
+source tools/demo-drive.sh
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     wine_env_server_stop
@@ -30,19 +32,9 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 wine_env_init "$top/build-windows/screenshot-prefix" ":$(head -n1 "$work/display")"
 
 a=$work/drive_a
-mkdir -p "$a/Windows/System"
+mkdir -p "$a"
 ln -sfn "$a" "$WINEPREFIX/dosdevices/a:"
-for f in WIN.INI SYSTEM.INI CONTROL.INI REGEDIT.EXE System/KERNEL32.DLL System/USER32.DLL \
-    System/GDI32.DLL System/VMM32.VXD; do
-    printf 'demo\r\n' >"$a/Windows/$f"
-    touch -d "1996-08-24 11:11:00" "$a/Windows/$f"
-done
-folder_times() {  # adding a file touches its folder; these keep the folders as they were
-    touch -d "1997-04-30 12:30:00" "$a/Windows/System"
-    touch -d "1997-04-30 08:00:00" "$a/Windows"
-    touch -d "1997-04-01 07:00:00" "$a"
-}
-folder_times
+demo_drive "$a"
 
 icewm >"$work/icewm.log" 2>&1 &
 pids+=($!)
@@ -75,13 +67,7 @@ key alt+e
 wait "$app" || true
 
 # Since then two files were rewritten and two added.
-touch -d "1997-05-03 09:02:44" "$a/Windows/WIN.INI"
-touch -d "1997-05-02 17:45:10" "$a/Windows/System/USER32.DLL"
-printf 'demo\r\n' >"$a/Windows/SETUP.LOG"
-touch -d "1997-05-03 09:01:10" "$a/Windows/SETUP.LOG"
-printf 'demo\r\n' >"$a/Windows/System/MSVCRT.DLL"
-touch -d "1997-05-02 17:45:06" "$a/Windows/System/MSVCRT.DLL"
-folder_times
+demo_changes "$a"
 
 run "1997-05-03 09:05:00"
 key alt+s
@@ -89,16 +75,6 @@ key alt+h
 wait_for "$a/Kavru/Z*.log"
 sleep 1
 
-# The window with its frame: the child of the root that holds it.
-root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
-frame=$(printf '0x%x' "$WID")
-while :; do
-    parent=$(xwininfo -children -id "$frame" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-    [ "$parent" = "$root" ] && break
-    frame=$parent
-done
-mkdir -p docs
-import -window "$frame" -strip -define png:exclude-chunks=date,time docs/screenshot-windows.png
-echo "docs/screenshot-windows.png: $(identify -format '%w x %h' docs/screenshot-windows.png)"
+demo_picture "$WID" docs/screenshot-windows.png
 key alt+e
 wait "$app" || true

@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/release.sh >/dev/null
 top=$PWD
+# shellcheck source=tools/demo-drive.sh
+source tools/demo-drive.sh
 work=$(mktemp -d /tmp/quindral-shot.XXXXXX)
 pids=()
 cleanup() {
@@ -20,19 +22,9 @@ export TZ=Asia/Tokyo HOME=$work/home XDG_RUNTIME_DIR=$work/runtime WINEPREFIX=$w
 mkdir -p "$HOME" -m 700 "$XDG_RUNTIME_DIR"
 
 c=$work/drive_c
-mkdir -p "$WINEPREFIX/dosdevices" "$c/Windows/System"
+mkdir -p "$WINEPREFIX/dosdevices"
 ln -s "$c" "$WINEPREFIX/dosdevices/c:"
-for f in WIN.INI SYSTEM.INI CONTROL.INI REGEDIT.EXE System/KERNEL32.DLL System/USER32.DLL \
-    System/GDI32.DLL System/VMM32.VXD; do
-    printf 'demo\r\n' >"$c/Windows/$f"
-    touch -d "1996-08-24 11:11:00" "$c/Windows/$f"
-done
-folder_times() {  # adding a file touches its folder; these keep the folders as they were
-    touch -d "1997-04-30 12:30:00" "$c/Windows/System"
-    touch -d "1997-04-30 08:00:00" "$c/Windows"
-    touch -d "1997-04-01 07:00:00" "$c"
-}
-folder_times
+demo_drive "$c"
 
 Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
@@ -61,13 +53,7 @@ key alt+e
 wait "$app" || true
 
 # Since then two files were rewritten and two added.
-touch -d "1997-05-03 09:02:44" "$c/Windows/WIN.INI"
-touch -d "1997-05-02 17:45:10" "$c/Windows/System/USER32.DLL"
-printf 'demo\r\n' >"$c/Windows/SETUP.LOG"
-touch -d "1997-05-03 09:01:10" "$c/Windows/SETUP.LOG"
-printf 'demo\r\n' >"$c/Windows/System/MSVCRT.DLL"
-touch -d "1997-05-02 17:45:06" "$c/Windows/System/MSVCRT.DLL"
-folder_times
+demo_changes "$c"
 
 run "1997-05-03 09:05:00"
 key alt+s
@@ -75,15 +61,5 @@ key alt+h
 wait_for "$c/Kavru/Z*.log"
 sleep 1
 
-# The window with its frame: the child of the root that holds it.
-root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
-frame=$(printf '0x%x' "$WID")
-while :; do
-    parent=$(xwininfo -children -id "$frame" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
-    [ "$parent" = "$root" ] && break
-    frame=$parent
-done
-mkdir -p docs
-import -window "$frame" -strip -define png:exclude-chunks=date,time docs/screenshot.png
-echo "docs/screenshot.png: $(identify -format '%w x %h' docs/screenshot.png)"
+demo_picture "$WID" docs/screenshot.png
 key alt+e
