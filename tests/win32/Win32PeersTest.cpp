@@ -10,6 +10,7 @@
 #include "platform/vcl/Forms.hpp"
 #include "platform/vcl/Menus.hpp"
 #include "platform/vcl/StdCtrls.hpp"
+#include "support/HandForm.h"
 // After the platform's headers, whose names its macros take.
 #include "platform/widgetset/win32/Win32Api.hpp"
 
@@ -41,53 +42,15 @@ std::wstring MenuText(HMENU menu, UINT position) {
     return text;
 }
 
-class Win32PeersTest : public testing::Test {
+class Win32PeersTest : public testing::Test, protected support::HandForm {
 protected:
     Win32PeersTest() {
-        Application->CreateForm<TForm>(&form);
-        form->SetBounds(109, 88, 528, 435);
-        form->Caption = "Quindral";
-        SetFont(form->Font);
-        // Made in another order than their tab order.
-        compare = AddButton(u8"比　較(&H)", 112, 16, 73, 33, 2);
-        memo = new TMemo(form);
-        memo->Parent = form;
-        memo->SetBounds(16, 72, 465, 265);
-        memo->ReadOnly = true;
-        memo->ScrollBars = ssBoth;
-        memo->TabOrder = 0;
-        update = AddButton(u8"ﾌｧｲﾙ更新(&A)", 208, 352, 73, 33, 1);
-        menu = new TMainMenu(form);
-        start = AddItem(u8"開始(&S)");
-        close = AddItem(u8"閉じる(&E)");
-        form->Menu = menu;
+        BuildHandForm();
         form->Show();
         window = WindowOf(form);
         EXPECT_TRUE(win32test::RunUntil([this] { return ::GetForegroundWindow() == window; }));
     }
 
-    static void SetFont(TFont *font) {
-        font->Charset = SHIFTJIS_CHARSET;
-        font->Height = -12;
-        font->Name = u8"ＭＳ ゴシック";
-    }
-    TButton *AddButton(const char8_t *caption, int left, int top, int width, int height,
-                       int tabOrder) {
-        auto *button = new TButton(form);
-        button->Parent = form;
-        button->SetBounds(left, top, width, height);
-        button->Caption = caption;
-        button->TabOrder = tabOrder;
-        button->OnClick = [this, button](TObject *) { clicks.push_back(button); };
-        return button;
-    }
-    TMenuItem *AddItem(const char8_t *caption) {
-        auto *item = new TMenuItem(form);
-        item->Caption = caption;
-        item->OnClick = [this, item](TObject *) { chosen.push_back(item); };
-        menu->Items->Add(item);
-        return item;
-    }
     // What a command does to the memo reaches its control when the command has ended.
     void Command(const std::function<void()> &work) { RunEventHandler(form, work); }
     HWND Edit() { return WindowOf(memo); }
@@ -99,13 +62,7 @@ protected:
     }
 
     win32test::Win32Application win32;
-    TForm *form = nullptr;
-    TButton *compare = nullptr, *update = nullptr;
-    TMemo *memo = nullptr;
-    TMainMenu *menu = nullptr;
-    TMenuItem *start = nullptr, *close = nullptr;
     HWND window = nullptr;
-    std::vector<TObject *> clicks, chosen;
 };
 
 TEST_F(Win32PeersTest, WindowHasItsOuterBoundsAndControlsTheirPlacesInTheClientArea) {
