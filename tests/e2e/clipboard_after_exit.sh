@@ -35,19 +35,7 @@ copy_and_close() {
     start_and_compare
     key alt+c
     {
-        first_line 97/05/01 18:20:07; crlf
-        second_line 97/05/03 "9:05:0$S"; crlf
-        crlf
-        printf "$HEAD_REWRITTEN"; crlf
-        crlf
-        printf "$WIN_FOLDER"; crlf
-        printf "$NONE_REWRITTEN_WIN"; crlf
-        crlf
-        printf "$SYS_FOLDER"; crlf
-        printf "$NONE_REWRITTEN_SYS"; crlf
-        crlf
-        printf "$HEAD_ADDED"; crlf
-        crlf
+        report_none_rewritten "9:05:0$S"
         printf "$WIN_FOLDER"; crlf
         entry_line 'C:\Windows\.<Dir>' "$(made_stamp "$DRIVE_C/Windows")"; crlf
         entry_line 'C:\Windows\..<Dir>' "$(made_stamp "$DRIVE_C/Windows")"; crlf

@@ -14,20 +14,8 @@ fix_folder_times
 
 start_app "1997-05-03 09:05:03"
 key alt+s
-box=
-for _ in $(seq 100); do
-    box=$(windows_named quindral | head -n1)
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "no box: Start waits on the FIFO"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key Return
-for _ in $(seq 100); do
-    [ -z "$(windows_named quindral)" ] && break
-    sleep 0.1
-done
-[ -z "$(windows_named quindral)" ] || fail "the box did not close"
+wait_for_box "no box: Start waits on the FIFO"
+close_box
 
 key alt+h
 S=$(seconds_from_log)

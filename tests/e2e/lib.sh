@@ -119,6 +119,28 @@ windows_named() {
 
 clipboard() { xclip -selection clipboard -o 2>/dev/null; }
 
+# The program's message box (its title is the application's, "quindral"): BOX once it
+# shows, within ten seconds; else fail with $1.
+wait_for_box() {  # wait_for_box failure-message
+    BOX=
+    for _ in $(seq 100); do
+        BOX=$(windows_named quindral | head -n1)
+        [ -n "$BOX" ] && return 0
+        sleep 0.1
+    done
+    fail "$1"
+}
+# OK on the box, and the box gone.
+close_box() {
+    xdotool windowfocus --sync "$BOX" 2>/dev/null || true
+    xdotool key Return
+    for _ in $(seq 100); do
+        [ -z "$(windows_named quindral)" ] && return 0
+        sleep 0.1
+    done
+    fail "the box did not close"
+}
+
 # The report's fixed texts in code page 932, as printf formats.
 IDEO='\x81\x40'                                     # one ideographic space
 FOLDER_TAIL=' \xcc\xab\xd9\xc0\xde\xb0 \x93\xe0'     # " ﾌｫﾙﾀﾞｰ 内"
@@ -138,6 +160,23 @@ second_line() { printf '\x8d\xa1\x89\xf1 %s %s \x82\xdc\x82\xc5\x82\xcc\x95\xcf\
 # An entry line for a name of 15 to 35 bytes: the stamp stands at byte 45.
 entry_line() { printf '       %-35s  %s' "$1" "$2"; }
 crlf() { printf '\r\n'; }
+# The report's lines before its added entries where nothing was rewritten, against the
+# snapshot of 97/05/01 18:20:07 and a scan at 97/05/03 $1.
+report_none_rewritten() {  # report_none_rewritten scan-time
+    first_line 97/05/01 18:20:07; crlf
+    second_line 97/05/03 "$1"; crlf
+    crlf
+    printf "$HEAD_REWRITTEN"; crlf
+    crlf
+    printf "$WIN_FOLDER"; crlf
+    printf "$NONE_REWRITTEN_WIN"; crlf
+    crlf
+    printf "$SYS_FOLDER"; crlf
+    printf "$NONE_REWRITTEN_SYS"; crlf
+    crlf
+    printf "$HEAD_ADDED"; crlf
+    crlf
+}
 
 # The clock runs on from where the test set it, so a scan's time is read back from what
 # the program wrote and checked to lie within the first seconds.

@@ -11,22 +11,10 @@ for s in 3 4 5 6 7 8 9; do mkdir "$DRIVE_C/Kavru/Z9705039050$s.log"; done
 start_app "1997-05-03 09:05:03"
 key alt+s
 key alt+h
-box=
-for _ in $(seq 100); do
-    box=$(windows_named quindral | head -n1)
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "no message box"
+wait_for_box "no message box"
 # E2E_SHOTS names a folder that keeps a picture of the box, for a look.
 [ -z "${E2E_SHOTS:-}" ] || import -window root "$E2E_SHOTS/message-box.png"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key Return
-for _ in $(seq 100); do
-    [ -z "$(windows_named quindral)" ] && break
-    sleep 0.1
-done
-[ -z "$(windows_named quindral)" ] || fail "the box did not close"
+close_box
 kill -0 "$APP_PID" || fail "the program ended"
 
 # The window goes on: Update file writes the scan as the snapshot.

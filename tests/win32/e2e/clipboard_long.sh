@@ -21,19 +21,7 @@ key alt+h
 log=$DRIVE_C/Kavru/Z97050390503.log
 wait_for_file "$log"
 {
-    first_line 97/05/01 18:20:07; crlf
-    second_line 97/05/03 9:05:03; crlf
-    crlf
-    printf "$HEAD_REWRITTEN"; crlf
-    crlf
-    printf "$WIN_FOLDER"; crlf
-    printf "$NONE_REWRITTEN_WIN"; crlf
-    crlf
-    printf "$SYS_FOLDER"; crlf
-    printf "$NONE_REWRITTEN_SYS"; crlf
-    crlf
-    printf "$HEAD_ADDED"; crlf
-    crlf
+    report_none_rewritten 9:05:03
     printf "$WIN_FOLDER"; crlf
     entry_line 'A:\Windows\.<Dir>' '97/05/02 8:00:00'; crlf
     entry_line 'A:\Windows\..<Dir>' '97/05/02 8:00:00'; crlf

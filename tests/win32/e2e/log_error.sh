@@ -14,32 +14,14 @@ mkdir "$DRIVE_C/Kavru/Z97050390503.log"
 start_app "1997-05-03 09:05:03"
 key alt+s
 key alt+h
-box=
-for _ in $(seq 100); do
-    box=$(windows_named quindral | head -n1)
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || fail "no message box"
+wait_for_box "no message box"
 # E2E_SHOTS names a folder that keeps a picture of the box, for a look.
 [ -z "${E2E_SHOTS:-}" ] || import -window root "$E2E_SHOTS/message-box-wine.png"
 probe "$WORK/box" box quindral || fail "the box has no text"
 printf 'stop\tﾌｧｲﾙ A:\\Kavru\\Z97050390503.log を作成できません.\n' >"$WORK/expected.box"
 expect_same "$WORK/box" "$WORK/expected.box"
 {
-    first_line 97/05/01 18:20:07; crlf
-    second_line 97/05/03 9:05:03; crlf
-    crlf
-    printf "$HEAD_REWRITTEN"; crlf
-    crlf
-    printf "$WIN_FOLDER"; crlf
-    printf "$NONE_REWRITTEN_WIN"; crlf
-    crlf
-    printf "$SYS_FOLDER"; crlf
-    printf "$NONE_REWRITTEN_SYS"; crlf
-    crlf
-    printf "$HEAD_ADDED"; crlf
-    crlf
+    report_none_rewritten 9:05:03
     printf "$WIN_FOLDER"; crlf
     entry_line 'A:\Windows\.<Dir>' '97/05/02 8:00:00'; crlf
     entry_line 'A:\Windows\..<Dir>' '97/05/02 8:00:00'; crlf
@@ -55,13 +37,7 @@ expect_same "$WORK/box" "$WORK/expected.box"
 probe "$WORK/memo" memo Quindral || fail "no text area"
 expect_same "$WORK/memo" "$WORK/expected.memo"
 
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key Return
-for _ in $(seq 100); do
-    [ -z "$(windows_named quindral)" ] && break
-    sleep 0.1
-done
-[ -z "$(windows_named quindral)" ] || fail "the box did not close"
+close_box
 kill -0 "$APP_PID" || fail "the program ended"
 
 # The window goes on: Update file writes the scan as the snapshot.
