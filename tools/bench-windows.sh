@@ -23,26 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The entries of bench/BenchDrive.cpp: names of several lengths and extensions, last-write
-# times a day apart from 1997 on.
-python3 - "$tmp/drive_a" <<'PY'
-import os, sys
-root = sys.argv[1]
-windows = os.path.join(root, 'Windows')
-system = os.path.join(windows, 'System')
-os.makedirs(system)
-extensions = ['.dll', '.DLL', '.exe', '.ini', '.txt', '.drv']
-def fill(folder, files, stem):
-    for i in range(files):
-        path = os.path.join(folder, '%s%0*d%s' % (stem, 3 + i % 5, i, extensions[i % 6]))
-        open(path, 'wb').close()
-        t = 852076800 + i * 86399
-        os.utime(path, (t, t))
-fill(windows, 2000 - 3, 'Module')
-with open(os.path.join(system, 'Kernel32.dll'), 'wb') as f:
-    f.write(b'MZ')
-fill(system, 2998 - 3, 'Sys')
-PY
+python3 tools/bench_drive.py "$tmp/drive_a" 2000 2998
 ln -sfn "$tmp/drive_a" "$WINEPREFIX/dosdevices/a:"
 wine_env_server_start
 "$WINE64" build-windows/bench/win32/quindral_bench_win32.exe "$@"

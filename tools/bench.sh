@@ -165,24 +165,7 @@ windows_window_figures() {
         # A drive of $2 entries in A:\Windows and $3 in A:\Windows\System, "." and ".."
         # included, named as bench/BenchDrive.cpp names them.
         make_drive_a() {
-            python3 - "$1" "$2" "$3" <<'PY'
-import os, sys
-root, win, sys_ = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-windows = os.path.join(root, 'Windows')
-system = os.path.join(windows, 'System')
-os.makedirs(system)
-extensions = ['.dll', '.DLL', '.exe', '.ini', '.txt', '.drv']
-def fill(folder, files, stem):
-    for i in range(files):
-        path = os.path.join(folder, '%s%0*d%s' % (stem, 3 + i % 5, i, extensions[i % 6]))
-        open(path, 'wb').close()
-        t = 852076800 + i * 86399
-        os.utime(path, (t, t))
-fill(windows, win - 3, 'Module')
-with open(os.path.join(system, 'Kernel32.dll'), 'wb') as f:
-    f.write(b'MZ')
-fill(system, sys_ - 3, 'Sys')
-PY
+            python3 tools/bench_drive.py "$1" "$2" "$3"
             ln -sfn "$1" "$WINEPREFIX/dosdevices/a:"
         }
 
