@@ -13,6 +13,7 @@ packages=(
     xvfb xauth xdotool xclip faketime imagemagick x11-utils libx11-6 python3 python3-xlib
     clang clang-format libclang-rt-14-dev time
     wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 nsis zip locales
+    ntfs-3g attr
 )
 missing=()
 for p in "${packages[@]}"; do
