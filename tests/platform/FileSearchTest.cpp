@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <map>
 
 #include "platform/rtl/SysUtils.hpp"
 #include "platform/rtl/Testing.hpp"
@@ -205,6 +206,75 @@ TEST(FileSearchTimes, LocalTimeFlooredToTwoSecondsAndAValueForEveryYear) {
     EXPECT_EQ(static_cast<unsigned>(rec.Time), 0x22A30056u);  // 0:02:44
     SearchClose(rec);
 #endif
+}
+
+// A Windows program under Wine stores attributes as text in user.DOSATTRIB; Wine 8 lists
+// the attributes it derives (kind, mode, a leading dot, a link to a folder) with the hidden
+// and system bits of a stored text it accepts, and nothing else of it.
+TEST(FileSearchWineStore, StoredHiddenAndSystemBitsJoinWhatWineDerives) {
+    TempDrives drives;
+    std::string c = drives.AddDrive('C');
+    std::string w = c + "/W";
+    struct Case {
+        const char *name;
+        bool folder;
+        std::string stored;
+        int listed;
+    } cases[] = {
+        {"d2", true, "0x2", 0x12},
+        {"d4", true, "0x4", 0x14},
+        {"d6", true, "0x6", 0x16},
+        {"d12", true, "0x12", 0x12},  // the folder bit is Wine's own
+        {"dRo", true, "0x1", 0x10},   // read-only comes from the mode alone
+        {"dArc", true, "0x20", 0x10},
+        {"dNotIdx", true, "0x2000", 0x10},
+        {"dNul", true, std::string("0x2\0", 4), 0x12},  // read up to the first NUL
+        {"dNulMore", true, std::string("0x2\0junk", 8), 0x12},
+        {"dUpperX", true, "0X2", 0x10},  // not Wine's form: nothing stored
+        {"dBare", true, "2", 0x10},
+        {"dBlank", true, " 0x2", 0x10},
+        {"dSign", true, "0x-2", 0x10},
+        {"dLf", true, "0x2\n", 0x10},
+        {"dNone", true, "0x", 0x10},
+        {"d64", true, "0x" + std::string(61, '0') + "2", 0x12},    // 64 bytes: read
+        {"d65", true, "0x" + std::string(62, '0') + "2", 0x10},    // 65 bytes: not read
+        {"dWide", true, "0x100000002", 0x12},                      // the low 32 bits
+        {"dHuge", true, "0x" + std::string(16, 'f') + "2", 0x16},  // saturates: every bit
+        {".dot0", true, "0x0", 0x12},                              // a dot name stays hidden
+        {"f1", false, "0x1", 0x20},
+        {"f80", false, "0x80", 0x20},
+        {"f2006", false, "0x2006", 0x26},
+    };
+    for (const Case &k : cases) {
+        std::string path = w + "/" + k.name;
+        if (k.folder) {
+            drives.MakeFolder(path);
+        } else {
+            drives.MakeFile(path);
+        }
+        drives.StoreWineAttributes(path, k.stored);
+    }
+    drives.MakeFolder(w + "/dLocked");  // no write bit: read-only, with the system bit stored
+    drives.StoreWineAttributes(w + "/dLocked", "0x4");
+    drives.MakeReadOnly(w + "/dLocked");
+    drives.MakeLink("d2", w + "/LinkHid");  // a link: its target's stored bits
+    drives.MakeLink("f2006", w + "/linkSys");
+    drives.StoreWineAttributes(w, "0x4");
+
+    std::map<std::string, int> listed;
+    for (const Found &f : List("C:\\W\\*.*")) listed[f.name] = f.attr;
+    auto check = [&](const std::string &name, int attr) {
+        EXPECT_EQ(listed[name], attr) << name << " in the listing";
+        EXPECT_EQ(List(AnsiString("C:\\W\\") + name.c_str()), (std::vector<Found>{{name, attr}}))
+            << name << " by its name";
+    };
+    for (const Case &k : cases) check(k.name, k.listed);
+    check("dLocked", 0x15);
+    check("LinkHid", 0x412);
+    check("linkSys", 0x26);
+    // "." is the folder, ".." its parent, each with its own stored bits.
+    EXPECT_EQ(List("C:\\W\\d2\\*.*"), (std::vector<Found>{{".", 0x12}, {"..", 0x14}}));
+    EXPECT_EQ(List("C:\\*.*"), (std::vector<Found>{{"W", 0x14}}));
 }
 
 // A known difference: Wine shows a Windows program a name's bytes that are no UTF-8 as

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -167,6 +168,12 @@ void TempDrives::MakeReadOnly(const std::string &hostPath) {
     struct stat st {};
     if (::stat(hostPath.c_str(), &st) != 0 || ::chmod(hostPath.c_str(), st.st_mode & ~0222) != 0) {
         ADD_FAILURE() << "cannot make " << hostPath << " read-only";
+    }
+}
+
+void TempDrives::StoreWineAttributes(const std::string &hostPath, const std::string &value) {
+    if (::setxattr(hostPath.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) != 0) {
+        ADD_FAILURE() << "cannot store Wine's attributes of " << hostPath;
     }
 }
 

@@ -119,6 +119,10 @@ public:
     // Windows, under Wine, the host does it (Wine keeps no read-only attribute set on a
     // folder).
     static void MakeReadOnly(const std::string &hostPath);
+    // Stores `value` as the attributes Wine keeps for the file or folder (the extended
+    // attribute user.DOSATTRIB, byte for byte, through a link to its target), as a Windows
+    // program under Wine leaves them; on Windows, under Wine, the host stores it.
+    static void StoreWineAttributes(const std::string &hostPath, const std::string &value);
     // Removes the file or folder and all in it, read-only entries included (as root does on
     // POSIX; Windows removes no read-only entry by itself).
     static void RemoveAll(const std::string &hostPath);

@@ -325,6 +325,20 @@ void TempDrives::MakeReadOnly(const std::string &hostPath) {
     }
 }
 
+void TempDrives::StoreWineAttributes(const std::string &hostPath, const std::string &value) {
+    std::string path = HostPathOf(hostPath);
+    std::string hex = "0x";
+    for (unsigned char byte : value) {
+        hex += "0123456789abcdef"[byte >> 4];
+        hex += "0123456789abcdef"[byte & 15];
+    }
+    HostMade() = true;
+    if (path.empty() || value.empty() ||
+        !Win32Testing::RunHostScript("setfattr -n user.DOSATTRIB -v " + hex + " " + Quoted(path))) {
+        ADD_FAILURE() << "cannot store Wine's attributes of " << hostPath;
+    }
+}
+
 std::string TempDrives::ReadBytes(const std::string &hostPath) {
     std::ifstream in(PathOf(hostPath), std::ios::binary);
     if (!in) {
