@@ -36,7 +36,7 @@ def make_drive(root):
     """A:\\Windows and A:\\Windows\\System with the entries both hosts must list alike, and
     the odd ones: names Windows cannot hold or code page 932 lacks, bytes that are no UTF-8,
     links, years the packed form cannot hold, read-only entries, names that differ only in
-    case."""
+    case, attributes Windows programs stored under Wine."""
     win = os.path.join(root, 'Windows')
     system = os.path.join(win, 'System')
     os.makedirs(system)
@@ -84,6 +84,7 @@ def make_drive(root):
     os.chmod(os.path.join(win, 'ReadOnly.ini'), 0o444)
     touch(os.path.join(system, 'Kernel32.dll'), '1997-05-03 09:01:05', b'MZ')
     touch(os.path.join(system, 'GAMMA32.DLL'), '1996-08-24 11:11:00')
+    store_wine_attributes(win)
     for folder, when in [('Windows/Sub', '1998-05-21 10:00:00'),
                          ('Windows/.Hidden', '1998-05-21 10:00:02'),
                          ('Windows/Locked', '1998-05-21 10:00:04'),
@@ -92,6 +93,27 @@ def make_drive(root):
                          ('', '1998-05-01 07:00:00')]:
         os.utime(os.path.join(root, folder), ns=(jst(when), jst(when)))
     os.chmod(os.path.join(win, 'Locked'), 0o555)
+
+
+def store_wine_attributes(win):
+    """What Windows programs under Wine stored (user.DOSATTRIB): the hidden and system bits
+    of the texts Wine accepts count, every other bit and text does not. "." takes the
+    folder's, ".." the parent's."""
+    stored = [('Hid', True, b'0x2'), ('SysDir', True, b'0x4'), ('ArcDir', True, b'0x20'),
+              ('OddDir', True, b'0X2'), ('NulDir', True, b'0x2\0'), ('.Shown', True, b'0x0'),
+              ('HidFile.dll', False, b'0x6'), ('RoFile.dll', False, b'0x1'),
+              ('Locked', True, b'0x4'), ('System', True, b'0x4'), ('', True, b'0x2')]
+    for name, folder, value in stored:
+        path = os.path.join(win, name) if name else win
+        if not os.path.exists(path):
+            if folder:
+                os.makedirs(path)
+            else:
+                touch(path, '1997-05-03 12:00:48')
+        os.setxattr(path, 'user.DOSATTRIB', value)
+    os.symlink('Hid', os.path.join(win, 'LinkHid'))
+    for name in ('Hid', 'SysDir', 'ArcDir', 'OddDir', 'NulDir', '.Shown'):
+        os.utime(os.path.join(win, name), ns=(jst('1998-05-21 10:00:06'),) * 2)
 
 
 # ---- The two programs -------------------------------------------------------------------
