@@ -34,13 +34,15 @@ struct Kept {
     int wine = 0;
 };
 
-// NTFS's attribute word of the entry `path` itself (a reparse point keeps its own), as
-// ntfs-3g shows it; none on any other file system.
-std::optional<std::uint32_t> NtfsWord(const std::string &path) {
+// NTFS's attribute word of the entry `path`, as ntfs-3g shows it; none on any other file
+// system. A link's own word unless `follow`: a reparse point keeps its own, as Windows
+// lists it.
+std::optional<std::uint32_t> NtfsWord(const std::string &path, bool follow = false) {
     unsigned char b[4];
-    if (::lgetxattr(path.c_str(), "system.ntfs_attrib_be", b, sizeof b) != sizeof b) {
-        return std::nullopt;
-    }
+    const char *name = "system.ntfs_attrib_be";
+    ssize_t n = follow ? ::getxattr(path.c_str(), name, b, sizeof b)
+                       : ::lgetxattr(path.c_str(), name, b, sizeof b);
+    if (n != sizeof b) return std::nullopt;
     return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
 }
 
@@ -191,7 +193,7 @@ int ListMatching(const AnsiString &folder, const AnsiString &pattern, std::vecto
     }
     DosPath::FolderNames names = DosPath::ReadFolder(dir);
     // A folder of an NTFS volume answers for NTFS's word; its entries are asked for theirs.
-    bool ntfs = NtfsWord(*host).has_value();
+    bool ntfs = NtfsWord(*host, true).has_value();
 
     // "." and ".." come first, except at a drive's root. "." is the folder itself, ".."
     // its parent, which may be on another volume.
