@@ -4,8 +4,9 @@ with ntfs-3g as drive A:, its entries' attribute words and creation times set th
 the driver as Windows stores them. The listing names a folder with "<Dir>" by NTFS's own
 word, which neither the mode bits (ntfs-3g shows 0777) nor a leading dot nor Wine's
 stored attributes change; "." and ".." carry the folder's creation time, so a file added
-is reported alone. Skipped (77) where the volume cannot be made or mounted; the volume is
-unmounted however the test ends.
+is reported with its folder and no dot entry. Skipped (77) where a tool is missing or
+the volume cannot be mounted; the volume is unmounted however the test ends, but for a
+SIGKILL.
 
     ntfs_volume.py --program build/tests/samedrive/quindral_headless
 """
