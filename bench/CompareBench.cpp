@@ -122,7 +122,7 @@ std::vector<Figure> RegisterCompare(const BenchDrive &) {
                                              state.PauseTiming();
                                              Form1->Memo1->Clear();
                                              state.ResumeTiming();
-                                             CompareAndReport();
+                                             CompareAndReport(Form1->Memo1->Lines);
                                          }
                                          state.counters["lines"] = Form1->Memo1->Lines->Count();
                                      })
