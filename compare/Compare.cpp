@@ -30,8 +30,9 @@ int PrevLimit() {
 class SectionIndex {
 public:
     struct Name {
-        int first;      // the slot where the name first stands
-        bool oneStamp;  // every slot of the name holds the stamp of the first
+        const std::string *bytes;  // the name, as it stands in its first slot
+        int first;                 // that slot
+        bool oneStamp;             // every slot of the name holds the stamp of the first
     };
 
     explicit SectionIndex(int start) {
@@ -43,18 +44,16 @@ public:
         mask_ = size - 1;
         table_.assign(size, 0);
         names_.reserve(static_cast<std::size_t>(count));
-        hashes_.reserve(static_cast<std::size_t>(count));
         for (int j = start; j < start + count; ++j) {
             const std::string &name = PrevNames[j].Bytes();
             const std::size_t hash = Hash(name);
-            std::uint32_t &cell = table_[Cell(name, hash)];
+            std::uint64_t &cell = table_[Cell(name, hash)];
             if (cell == 0) {
-                names_.push_back({j, true});
-                hashes_.push_back(hash);
-                cell = static_cast<std::uint32_t>(names_.size());
+                names_.push_back({&name, j, true});
+                cell = Tag(hash) | names_.size();
                 continue;
             }
-            Name &known = names_[cell - 1];
+            Name &known = names_[(cell & 0xFFFFFFFFu) - 1];
             if (known.oneStamp && PrevStamps[j] != PrevStamps[known.first]) known.oneStamp = false;
         }
     }
@@ -62,31 +61,47 @@ public:
     // The previous entries of `name`, or none.
     const Name *Find(const AnsiString &name) const {
         const std::string &bytes = name.Bytes();
-        const std::uint32_t cell = table_[Cell(bytes, Hash(bytes))];
-        return cell == 0 ? nullptr : &names_[cell - 1];
+        const std::uint64_t cell = table_[Cell(bytes, Hash(bytes))];
+        return cell == 0 ? nullptr : &names_[(cell & 0xFFFFFFFFu) - 1];
     }
 
 private:
     static std::size_t Hash(const std::string &bytes) {
         return std::hash<std::string_view>{}(std::string_view(bytes));
     }
+    // The hash's upper half, kept in the cell beside the name's number, so that a probe
+    // reads a name's bytes only where the hashes agree.
+    static std::uint64_t Tag(std::size_t hash) {
+        return (static_cast<std::uint64_t>(hash) >> 32) << 32;
+    }
 
     // The cell that holds `name`, or the empty cell where it would go (open addressing,
     // the table at most half full).
     std::size_t Cell(const std::string &name, std::size_t hash) const {
+        const std::uint64_t tag = Tag(hash);
         for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            const std::uint32_t cell = table_[at];
+            const std::uint64_t cell = table_[at];
             if (cell == 0) return at;
-            if (hashes_[cell - 1] == hash && PrevNames[names_[cell - 1].first].Bytes() == name)
+            if ((cell & ~std::uint64_t{0xFFFFFFFFu}) == tag &&
+                *names_[(cell & 0xFFFFFFFFu) - 1].bytes == name)
                 return at;
         }
     }
 
     std::vector<Name> names_;
-    std::vector<std::size_t> hashes_;   // of names_, one for one
-    std::vector<std::uint32_t> table_;  // 1 + the index into names_; 0: empty
+    // The hash's upper half and 1 + the index into names_; 0: empty.
+    std::vector<std::uint64_t> table_;
     std::size_t mask_ = 0;
 };
+
+// For each current entry from `slot` up to the section's end mark, the previous entries
+// of its name in `previous` (none where it has none). Both passes over a section use
+// them, so that each name is looked up once.
+std::vector<const SectionIndex::Name *> Match(const SectionIndex &previous, int slot) {
+    std::vector<const SectionIndex::Name *> matches;
+    for (; NowNames[slot] != EndMark; ++slot) matches.push_back(previous.Find(NowNames[slot]));
+    return matches;
+}
 
 // The report line of the current entry at ListIndex: 7 blanks, the name padded up to
 // 35 bytes (but by no more than padLimit blanks), 2 blanks, the stamp.
@@ -100,27 +115,28 @@ void AppendEntryLine(TStrings *report, int padLimit) {
                 NowStamps[ListIndex]);
 }
 
-void Rewritten(TStrings *report, const SectionIndex &previous) {
+// The passes, on the matches of the current section at ListIndex.
+using Matches = std::vector<const SectionIndex::Name *>;
+
+void Rewritten(TStrings *report, const Matches &matches) {
     FoundAny = 0;
-    while (NowNames[ListIndex] != EndMark) {
-        const SectionIndex::Name *known = previous.Find(NowNames[ListIndex]);
+    for (std::size_t k = 0; NowNames[ListIndex] != EndMark; ++k, ++ListIndex) {
+        const SectionIndex::Name *known = matches[k];
         if (known != nullptr &&
             (!known->oneStamp || PrevStamps[known->first] != NowStamps[ListIndex])) {
             AppendEntryLine(report, 25);
             FoundAny = 1;
         }
-        ++ListIndex;
     }
 }
 
-void Added(TStrings *report, const SectionIndex &previous) {
+void Added(TStrings *report, const Matches &matches) {
     FoundAny = 0;
-    while (NowNames[ListIndex] != EndMark) {
-        if (previous.Find(NowNames[ListIndex]) == nullptr) {
+    for (std::size_t k = 0; NowNames[ListIndex] != EndMark; ++k, ++ListIndex) {
+        if (matches[k] == nullptr) {
             AppendEntryLine(report, 20);
             FoundAny = 1;
         }
-        ++ListIndex;
     }
 }
 
@@ -141,9 +157,15 @@ AnsiString TwoDigits(int n) {
 
 }  // namespace
 
-void FindRewritten(TStrings *Report) { Rewritten(Report, SectionIndex(PrevStart)); }
+void FindRewritten(TStrings *Report) {
+    const SectionIndex previous(PrevStart);
+    Rewritten(Report, Match(previous, ListIndex));
+}
 
-void FindAdded(TStrings *Report) { Added(Report, SectionIndex(PrevStart)); }
+void FindAdded(TStrings *Report) {
+    const SectionIndex previous(PrevStart);
+    Added(Report, Match(previous, ListIndex));
+}
 
 void CompareAndReport(TStrings *Report) {
     // The System section follows the first end mark. Where the loaded slots hold none,
@@ -154,9 +176,15 @@ void CompareAndReport(TStrings *Report) {
     int firstMark = 0;
     while (firstMark < limit && PrevNames[firstMark] != EndMark) ++firstMark;
     PrevSystemStart = firstMark + 1;
-    // Each previous section is indexed once, for both of its passes.
-    const SectionIndex windows(0);
-    const SectionIndex system(PrevSystemStart);
+    // Each previous section is indexed once, and each current name looked up once, for
+    // both passes over its section.
+    int nowSystemStart = 0;
+    while (NowNames[nowSystemStart] != EndMark) ++nowSystemStart;
+    ++nowSystemStart;
+    const SectionIndex windowsIndex(0);
+    const Matches windows = Match(windowsIndex, 0);
+    const SectionIndex systemIndex(PrevSystemStart);
+    const Matches system = Match(systemIndex, nowSystemStart);
 
     ListIndex = 0;
     PrevStart = 0;
