@@ -53,7 +53,7 @@ public:
                 cell = Tag(hash) | names_.size();
                 continue;
             }
-            Name &known = names_[(cell & 0xFFFFFFFFu) - 1];
+            Name &known = names_[Number(cell)];
             if (known.oneStamp && PrevStamps[j] != PrevStamps[known.first]) known.oneStamp = false;
         }
     }
@@ -62,17 +62,22 @@ public:
     const Name *Find(const AnsiString &name) const {
         const std::string &bytes = name.Bytes();
         const std::uint64_t cell = table_[Cell(bytes, Hash(bytes))];
-        return cell == 0 ? nullptr : &names_[(cell & 0xFFFFFFFFu) - 1];
+        return cell == 0 ? nullptr : &names_[Number(cell)];
     }
 
 private:
     static std::size_t Hash(const std::string &bytes) {
         return std::hash<std::string_view>{}(std::string_view(bytes));
     }
-    // The hash's upper half, kept in the cell beside the name's number, so that a probe
-    // reads a name's bytes only where the hashes agree.
+    // 32 bits of the hash (mixed, for a 32-bit hash too), kept in the cell beside the
+    // name's number, so that a probe reads a name's bytes only where they agree.
     static std::uint64_t Tag(std::size_t hash) {
-        return (static_cast<std::uint64_t>(hash) >> 32) << 32;
+        return (static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15u) &
+               ~std::uint64_t{0xFFFFFFFFu};
+    }
+    // The index into names_ that a filled cell holds.
+    static std::size_t Number(std::uint64_t cell) {
+        return static_cast<std::size_t>(cell & 0xFFFFFFFFu) - 1;
     }
 
     // The cell that holds `name`, or the empty cell where it would go (open addressing,
@@ -82,8 +87,7 @@ private:
         for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
             const std::uint64_t cell = table_[at];
             if (cell == 0) return at;
-            if ((cell & ~std::uint64_t{0xFFFFFFFFu}) == tag &&
-                *names_[(cell & 0xFFFFFFFFu) - 1].bytes == name)
+            if ((cell & ~std::uint64_t{0xFFFFFFFFu}) == tag && *names_[Number(cell)].bytes == name)
                 return at;
         }
     }
