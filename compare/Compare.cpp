@@ -110,13 +110,17 @@ std::vector<const SectionIndex::Name *> Match(const SectionIndex &previous, int 
 // The report line of the current entry at ListIndex: 7 blanks, the name padded up to
 // 35 bytes (but by no more than padLimit blanks), 2 blanks, the stamp.
 void AppendEntryLine(TStrings *report, int padLimit) {
-    const AnsiString &name = NowNames[ListIndex];
-    int pad = 35 - name.Length();
+    const std::string &name = NowNames[ListIndex].Bytes();
+    const std::string &stamp = NowStamps[ListIndex].Bytes();
+    int pad = 35 - static_cast<int>(name.size());
     if (pad < 0) pad = 0;
     if (pad > padLimit) pad = padLimit;
-    report->Add(AnsiString("       ") + name +
-                AnsiString::StringOfChar(' ', padLimit).SubString(1, pad) + "  " +
-                NowStamps[ListIndex]);
+    // Made in one piece: a report of a million lines is made of a million of these.
+    std::string line;
+    line.reserve(7 + name.size() + static_cast<std::size_t>(pad) + 2 + stamp.size());
+    line.append(7, ' ').append(name).append(static_cast<std::size_t>(pad), ' ');
+    line.append(2, ' ').append(stamp);
+    report->Add(AnsiString::FromBytes(line));
 }
 
 // The passes, on the matches of the current section at ListIndex.
