@@ -93,7 +93,7 @@ private:
     }
 
     std::vector<Name> names_;
-    // The hash's upper half and 1 + the index into names_; 0: empty.
+    // Tag() of the name's hash and 1 + its index into names_; 0: empty.
     std::vector<std::uint64_t> table_;
     std::size_t mask_ = 0;
 };
@@ -101,8 +101,10 @@ private:
 // For each current entry from `slot` up to the section's end mark, the previous entries
 // of its name in `previous` (none where it has none). Both passes over a section use
 // them, so that each name is looked up once.
-std::vector<const SectionIndex::Name *> Match(const SectionIndex &previous, int slot) {
-    std::vector<const SectionIndex::Name *> matches;
+using Matches = std::vector<const SectionIndex::Name *>;
+
+Matches Match(const SectionIndex &previous, int slot) {
+    Matches matches;
     for (; NowNames[slot] != EndMark; ++slot) matches.push_back(previous.Find(NowNames[slot]));
     return matches;
 }
@@ -124,8 +126,6 @@ void AppendEntryLine(TStrings *report, int padLimit) {
 }
 
 // The passes, on the matches of the current section at ListIndex.
-using Matches = std::vector<const SectionIndex::Name *>;
-
 void Rewritten(TStrings *report, const Matches &matches) {
     FoundAny = 0;
     for (std::size_t k = 0; NowNames[ListIndex] != EndMark; ++k, ++ListIndex) {
