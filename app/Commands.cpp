@@ -32,14 +32,20 @@ void TForm1::Button1Click(TObject * /*Sender*/) {
     WriteSnapshots();
 }
 
-// Compare: the report, under the hour-glass. When the log file cannot be saved the
-// error leaves here at once and the hour-glass stays until a comparison ends normally.
+// Compare: the report appended to the text area under the hour-glass, the buttons of
+// Update file and Copy to clipboard shown, and the whole text saved as the log file.
+// The buttons come before the save, so that they are there also when the log file
+// fails: that error leaves here at once, and the hour-glass stays until a comparison
+// ends normally.
 void TForm1::Button2Click(TObject * /*Sender*/) {
     if (PrevStart == 0) return;
     Button2->Cursor = crHourGlass;
     Form1->Cursor = crHourGlass;
     Memo1->Cursor = crHourGlass;
-    CompareAndReport();
+    CompareAndReport(Memo1->Lines);
+    Button1->Visible = true;
+    Button3->Visible = true;
+    Memo1->Lines->SaveToFile(LogFilePath());
     Form1->Cursor = crDefault;
     Memo1->Cursor = crArrow;
     Button2->Cursor = crArrow;

@@ -86,7 +86,8 @@ BenchDrive::~BenchDrive() {
     fs::remove_all(temp_, ec);
 }
 
-void RunCommand(const std::vector<std::string> &argv, const std::string &output) {
+void RunCommand(const std::vector<std::string> &argv, const std::string &output,
+                int highestStatus) {
     std::vector<char *> args;
     for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
     args.push_back(nullptr);
@@ -99,7 +100,8 @@ void RunCommand(const std::vector<std::string> &argv, const std::string &output)
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) Fail("cannot run " + argv[0]);
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) > highestStatus)
         Fail(argv[0] + " failed");
 }
 

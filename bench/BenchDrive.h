@@ -37,8 +37,10 @@ private:
 std::string EntryName(const char *stem, int i);
 
 // Runs `argv` and waits for it, its standard output going to `output` (created or
-// emptied). Aborts the benchmark run when the command cannot be run or fails.
-void RunCommand(const std::vector<std::string> &argv, const std::string &output = "/dev/null");
+// emptied). Aborts the benchmark run when the command cannot be run or fails, that is
+// exits with a status above `highestStatus` (diff exits with 1 where files differ).
+void RunCommand(const std::vector<std::string> &argv, const std::string &output = "/dev/null",
+                int highestStatus = 0);
 
 // The bytes of a host file.
 std::string ReadHostFile(const std::string &path);

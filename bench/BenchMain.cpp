@@ -5,13 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "BenchDrive.h"
 #include "Figures.h"
+#include "ReadCompare.h"
 #include "app/Unit1.h"
 #include "platform/vcl/Forms.hpp"
 #include "scan/RunState.h"
@@ -94,5 +97,17 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintFigures(figures);
     benchmark::Shutdown();
+
+    // The read and the comparison against diff, at the sizes QUINDRAL_BENCH_SIZES lists
+    // (entries, comma-separated; "none" for none), QUINDRAL_BENCH_COMPARE_RUNS runs each.
+    // 999998 entries and the two end marks are the most a snapshot file may hold.
+    const char *sizesText = std::getenv("QUINDRAL_BENCH_SIZES");
+    std::vector<int> sizes;
+    std::istringstream sizeList(sizesText != nullptr ? sizesText : "4998,20000,200000,999998");
+    for (std::string size; std::getline(sizeList, size, ',');)
+        if (std::atoi(size.c_str()) > 0) sizes.push_back(std::atoi(size.c_str()));
+    const char *runsText = std::getenv("QUINDRAL_BENCH_COMPARE_RUNS");
+    const int runs = runsText != nullptr && std::atoi(runsText) > 0 ? std::atoi(runsText) : 9;
+    if (!sizes.empty()) bench::PrintReadCompareTable(drive, sizes, runs);
     return 0;
 }

@@ -1,7 +1,8 @@
-// The whole comparison (both passes over both sections, the report in Memo1 and the log
-// file) for no change, every entry rewritten and every entry added, at 4998 entries and
-// at 20000, against the bare walks: the same comparisons of names and stamps over plain
-// strings, with no report and no file.
+// The whole comparison (both passes over both sections, the report in Memo1) for no
+// change, every entry rewritten and every entry added, at 4998 entries and at 20000,
+// against the bare walks: the linear walks the passes made before they looked names up
+// in an index, on plain strings, with no report. They were the floor of those walks; now
+// the ratio shows the gain (the floor of the comparison is diff, in ReadCompareBench).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -79,8 +80,8 @@ void Load(const Lists &l) {
     ListIndex = 0;
 }
 
-// The walks of both passes over both sections, on plain strings: the floor of any
-// comparison that keeps them. Returns the number of hits, so none is left out.
+// The walks of both passes over both sections, on plain strings, as the passes made them
+// before the index. Returns the number of hits, so none is left out.
 int BareWalks(const Lists &l) {
     const std::vector<std::string> &now = l.nowNames, &prev = l.prevNames;
     const std::string mark = "*";
@@ -122,7 +123,7 @@ std::vector<Figure> RegisterCompare(const BenchDrive &) {
                                              state.PauseTiming();
                                              Form1->Memo1->Clear();
                                              state.ResumeTiming();
-                                             CompareAndReport();
+                                             CompareAndReport(Form1->Memo1->Lines);
                                          }
                                          state.counters["lines"] = Form1->Memo1->Lines->Count();
                                      })

@@ -2,9 +2,10 @@
 // (run it on an X display with the xcb platform, painting included) against the same
 // commands on the headless widget set, in the same run, on the same drive and snapshot.
 //
-//   quindral_bench_compare_window [--runs=N] [--sizes=4998,20000]
+//   quindral_bench_compare_window [--runs=N] [--sizes=4998,20000,200000]
 //
-// For each size (a drive C of 2000 + 2998 or 8000 + 12000 entries) and each change (no
+// For each size (a drive C of 2000 + 2998, 8000 + 12000 or 80000 + 120000 entries; the
+// first two unless asked otherwise) and each change (no
 // change, every entry rewritten, every entry added) it makes a fresh main window, chooses
 // Start and Compare through the toolkit (the menu item's action, the button's click), and
 // takes the time from the first until the window has painted what the second did and the
@@ -12,10 +13,13 @@
 // Each figure is the median of N runs (default 9), the two kinds taking turns so that a
 // busy moment of the machine falls on both alike; one round first warms the caches.
 //
-// Then, at 20000 entries all added, the rest of the road in the window: Compare's handler,
-// the repaint after it, the log file save, the copy of 10000 positions, the cursor
-// changes and the report's hand-over to the text control (part of the handler), each
-// against the headless Compare of the same runs.
+// Then, at the largest size measured, all added, the whole road in the window: Start (the
+// scan and the snapshot file's read), Compare's handler, the repaint after it, the log
+// file save (flushed to the disk), the copy of 10000 positions, the cursor changes and
+// the report's hand-over to the text control (part of the handler), each against the
+// headless Compare of the same runs; and the run's peak memory.
+#include <sys/resource.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
@@ -253,7 +257,7 @@ int main(int argc, char **argv) {
         } else if (std::strncmp(argv[i], "--sizes=", 8) == 0) {
             sizes = argv[i] + 8;
         } else if (std::strncmp(argv[i], "-", 1) == 0) {
-            std::fprintf(stderr, "usage: %s [--runs=N] [--sizes=4998,20000]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs=N] [--sizes=4998,20000,200000]\n", argv[0]);
             return 1;
         }
     }
@@ -268,7 +272,13 @@ int main(int argc, char **argv) {
     headless = &headlessSet;
     qt = &qtSet;
 
-    const Size all[] = {{"4998", 2000, 2998}, {"20000", 8000, 12000}};
+    const Size all[] = {{"4998", 2000, 2998}, {"20000", 8000, 12000}, {"200000", 80000, 120000}};
+    auto asked = [&](const char *name) {
+        return ("," + sizes + ",").find(std::string(",") + name + ",") != std::string::npos;
+    };
+    std::string roadSize;
+    for (const Size &size : all)
+        if (asked(size.name)) roadSize = size.name;
     struct Row {
         std::string label;
         double headless, window;
@@ -278,8 +288,7 @@ int main(int argc, char **argv) {
     std::vector<Times> road, roadHeadless;
 
     for (const Size &size : all) {
-        if (("," + sizes + ",").find(std::string(",") + size.name + ",") == std::string::npos)
-            continue;
+        if (!asked(size.name)) continue;
         bench::BenchDrive drive(size.windows, size.system);
         // The first start writes the snapshot of the drive as it is: no change.
         SetWidgetSet(headless);
@@ -291,7 +300,7 @@ int main(int argc, char **argv) {
 
         for (Change change : {Change::None, Change::Rewritten, Change::Added}) {
             WriteFile(snapshotPath, Derive(scanned, change));
-            bool atRoad = change == Change::Added && std::string(size.name) == "20000";
+            bool atRoad = change == Change::Added && size.name == roadSize;
             std::vector<double> h, w;
             for (int round = 0; round <= runs; ++round) {
                 Times th = RunHeadless();
@@ -323,7 +332,7 @@ int main(int argc, char **argv) {
     for (const Row &r : rows)
         std::printf("%-20s %14.1f %14.1f %8.2f\n", r.label.c_str(), r.headless, r.window,
                     r.window / r.headless);
-    for (const char *size : {"4998", "20000"}) {
+    for (const char *size : {"4998", "20000", "200000"}) {
         auto added = windowMs.find(std::string("added/") + size);
         auto none = windowMs.find(std::string("none/") + size);
         if (added != windowMs.end() && none != windowMs.end())
@@ -339,14 +348,15 @@ int main(int argc, char **argv) {
         };
         double base = median(&Times::compare, roadHeadless);
         std::printf(
-            "\nThe road at 20000 entries, all added, in the window; median of %d runs,\n"
+            "\nThe road at %s entries, all added, in the window; median of %d runs,\n"
             "each against the headless Compare of the same runs (%.1f ms)\n",
-            runs, base);
+            roadSize.c_str(), runs, base);
         std::printf("%-44s %10s %8s\n", "step", "time (ms)", "ratio");
         struct Step {
             const char *label;
             double Times::*field;
         } steps[] = {
+            {"Start (scan, snapshot read), to painted", &Times::start},
             {"Compare's handler, click to return", &Times::handler},
             {"the repaint after it, to the X server", &Times::repaint},
             {"the log file save (SaveToFile)", &Times::save},
@@ -358,6 +368,10 @@ int main(int argc, char **argv) {
             double ms = median(s.field, road);
             std::printf("%-44s %10.1f %8.2f\n", s.label, ms, ms / base);
         }
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        std::printf("peak resident memory of the whole run: %.1f MB\n",
+                    static_cast<double>(usage.ru_maxrss) / 1024.0);
     }
     return 0;
 }

@@ -1,7 +1,11 @@
-// Change detection, the report in Memo1 and the log file.
+// Change detection, the report and the log file's name.
 #include "compare/Compare.h"
 
-#include "app/Unit1.h"
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
 #include "scan/RunState.h"
 
 namespace {
@@ -17,19 +21,132 @@ int PrevLimit() {
     return limit;
 }
 
-// The report line of the current entry at ListIndex: 7 blanks, the name padded up to
-// 35 bytes (but by no more than padLimit blanks), 2 blanks, the stamp.
-void AppendEntryLine(int padLimit) {
-    const AnsiString &name = NowNames[ListIndex];
-    int pad = 35 - name.Length();
-    if (pad < 0) pad = 0;
-    if (pad > padLimit) pad = padLimit;
-    Form1->Memo1->Lines->Add(AnsiString("       ") + name +
-                             AnsiString::StringOfChar(' ', padLimit).SubString(1, pad) + "  " +
-                             NowStamps[ListIndex]);
+// The names of one previous section, from its first slot up to its end mark (or the
+// last loaded slot), so that each current entry finds its previous entries at once
+// rather than by a walk over the whole section. A name may stand more than once (no
+// scan makes that, a snapshot file may hold it): an entry is rewritten when any of its
+// previous entries has another stamp, which is the case whenever they disagree among
+// themselves, and otherwise when their one stamp differs from the current one.
+class SectionIndex {
+public:
+    struct Name {
+        const std::string *bytes;  // the name, as it stands in its first slot
+        int first;                 // that slot
+        bool oneStamp;             // every slot of the name holds the stamp of the first
+    };
+
+    explicit SectionIndex(int start) {
+        const int limit = PrevLimit();
+        int count = 0;
+        for (int j = start; j < limit && PrevNames[j] != EndMark; ++j) ++count;
+        std::size_t size = 2;
+        while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
+        mask_ = size - 1;
+        table_.assign(size, 0);
+        names_.reserve(static_cast<std::size_t>(count));
+        for (int j = start; j < start + count; ++j) {
+            const std::string &name = PrevNames[j].Bytes();
+            const std::size_t hash = Hash(name);
+            std::uint64_t &cell = table_[Cell(name, hash)];
+            if (cell == 0) {
+                names_.push_back({&name, j, true});
+                cell = Tag(hash) | names_.size();
+                continue;
+            }
+            Name &known = names_[Number(cell)];
+            if (known.oneStamp && PrevStamps[j] != PrevStamps[known.first]) known.oneStamp = false;
+        }
+    }
+
+    // The previous entries of `name`, or none.
+    const Name *Find(const AnsiString &name) const {
+        const std::string &bytes = name.Bytes();
+        const std::uint64_t cell = table_[Cell(bytes, Hash(bytes))];
+        return cell == 0 ? nullptr : &names_[Number(cell)];
+    }
+
+private:
+    static std::size_t Hash(const std::string &bytes) {
+        return std::hash<std::string_view>{}(std::string_view(bytes));
+    }
+    // 32 bits of the hash (mixed, for a 32-bit hash too), kept in the cell beside the
+    // name's number, so that a probe reads a name's bytes only where they agree.
+    static std::uint64_t Tag(std::size_t hash) {
+        return (static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15u) &
+               ~std::uint64_t{0xFFFFFFFFu};
+    }
+    // The index into names_ that a filled cell holds.
+    static std::size_t Number(std::uint64_t cell) {
+        return static_cast<std::size_t>(cell & 0xFFFFFFFFu) - 1;
+    }
+
+    // The cell that holds `name`, or the empty cell where it would go (open addressing,
+    // the table at most half full).
+    std::size_t Cell(const std::string &name, std::size_t hash) const {
+        const std::uint64_t tag = Tag(hash);
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const std::uint64_t cell = table_[at];
+            if (cell == 0) return at;
+            if ((cell & ~std::uint64_t{0xFFFFFFFFu}) == tag && *names_[Number(cell)].bytes == name)
+                return at;
+        }
+    }
+
+    std::vector<Name> names_;
+    // Tag() of the name's hash and 1 + its index into names_; 0: empty.
+    std::vector<std::uint64_t> table_;
+    std::size_t mask_ = 0;
+};
+
+// For each current entry from `slot` up to the section's end mark, the previous entries
+// of its name in `previous` (none where it has none). Both passes over a section use
+// them, so that each name is looked up once.
+using Matches = std::vector<const SectionIndex::Name *>;
+
+Matches Match(const SectionIndex &previous, int slot) {
+    Matches matches;
+    for (; NowNames[slot] != EndMark; ++slot) matches.push_back(previous.Find(NowNames[slot]));
+    return matches;
 }
 
-void AppendLine(const AnsiString &line) { Form1->Memo1->Lines->Add(line); }
+// The report line of the current entry at ListIndex: 7 blanks, the name padded up to
+// 35 bytes (but by no more than padLimit blanks), 2 blanks, the stamp.
+void AppendEntryLine(TStrings *report, int padLimit) {
+    const std::string &name = NowNames[ListIndex].Bytes();
+    const std::string &stamp = NowStamps[ListIndex].Bytes();
+    int pad = 35 - static_cast<int>(name.size());
+    if (pad < 0) pad = 0;
+    if (pad > padLimit) pad = padLimit;
+    // Made in one piece: a report of a million lines is made of a million of these.
+    std::string line;
+    line.reserve(7 + name.size() + static_cast<std::size_t>(pad) + 2 + stamp.size());
+    line.append(7, ' ').append(name).append(static_cast<std::size_t>(pad), ' ');
+    line.append(2, ' ').append(stamp);
+    report->Add(AnsiString::FromBytes(line));
+}
+
+// The passes, on the matches of the current section at ListIndex.
+void Rewritten(TStrings *report, const Matches &matches) {
+    FoundAny = 0;
+    for (std::size_t k = 0; NowNames[ListIndex] != EndMark; ++k, ++ListIndex) {
+        const SectionIndex::Name *known = matches[k];
+        if (known != nullptr &&
+            (!known->oneStamp || PrevStamps[known->first] != NowStamps[ListIndex])) {
+            AppendEntryLine(report, 25);
+            FoundAny = 1;
+        }
+    }
+}
+
+void Added(TStrings *report, const Matches &matches) {
+    FoundAny = 0;
+    for (std::size_t k = 0; NowNames[ListIndex] != EndMark; ++k, ++ListIndex) {
+        if (matches[k] == nullptr) {
+            AppendEntryLine(report, 20);
+            FoundAny = 1;
+        }
+    }
+}
 
 AnsiString WindowsFolderLine() {
     return AnsiString(u8"\u3000\u3000") + DriveText + "\\" + WinDirName + "\\" + u8" ﾌｫﾙﾀﾞｰ 内";
@@ -46,6 +163,72 @@ AnsiString TwoDigits(int n) {
     return digits;
 }
 
+}  // namespace
+
+void FindRewritten(TStrings *Report) {
+    const SectionIndex previous(PrevStart);
+    Rewritten(Report, Match(previous, ListIndex));
+}
+
+void FindAdded(TStrings *Report) {
+    const SectionIndex previous(PrevStart);
+    Added(Report, Match(previous, ListIndex));
+}
+
+void CompareAndReport(TStrings *Report) {
+    // The System section follows the first end mark. Where the loaded slots hold none,
+    // the Windows section ends with them and the System section is taken as empty:
+    // PrevSystemStart is then one past the last loaded slot (1 when none was loaded),
+    // so the passes over it find nothing to compare with and the gate stays open.
+    const int limit = PrevLimit();
+    int firstMark = 0;
+    while (firstMark < limit && PrevNames[firstMark] != EndMark) ++firstMark;
+    PrevSystemStart = firstMark + 1;
+    // Each previous section is indexed once, and each current name looked up once, for
+    // both passes over its section.
+    int nowSystemStart = 0;
+    while (NowNames[nowSystemStart] != EndMark) ++nowSystemStart;
+    ++nowSystemStart;
+    const SectionIndex windowsIndex(0);
+    const Matches windows = Match(windowsIndex, 0);
+    const SectionIndex systemIndex(PrevSystemStart);
+    const Matches system = Match(systemIndex, nowSystemStart);
+
+    ListIndex = 0;
+    PrevStart = 0;
+    Report->Add("");
+    Report->Add(u8"書き換えによるもの \u3000");
+    Report->Add("");
+    Report->Add(WindowsFolderLine());
+    Rewritten(Report, windows);
+    if (!FoundAny) Report->Add(u8"\u3000      \u3000\u3000書き換えられたものは有りません。");
+    Report->Add("");
+    Report->Add(SystemFolderLine());
+    PrevStart = PrevSystemStart;
+    ++ListIndex;
+    Rewritten(Report, system);
+    if (!FoundAny) Report->Add(u8"\u3000\u3000  \u3000    書き換えられたものは有りません。");
+
+    ListIndex = 0;
+    PrevStart = 0;
+    Report->Add("");
+    Report->Add(u8"増加したもの");
+    Report->Add("");
+    Report->Add(WindowsFolderLine());
+    Added(Report, windows);
+    if (!FoundAny) Report->Add(u8"\u3000    \u3000\u3000  増加したものは有りません。");
+    Report->Add("");
+    Report->Add(SystemFolderLine());
+    PrevStart = PrevSystemStart;
+    ++ListIndex;
+    Added(Report, system);
+    if (!FoundAny) Report->Add(u8"\u3000\u3000      \u3000増加したものは有りません。");
+    Report->Add("");
+    Report->Add(AnsiString::StringOfChar(' ', 57) + u8"以上");
+
+    ListIndex = 0;
+}
+
 // Where the log file of this scan goes: Z, the year's last two digits, month and day,
 // the hour without a leading zero (five time digits before ten o'clock, six after),
 // minutes and seconds. The digits come from the scan's date and time values, not from
@@ -58,91 +241,4 @@ AnsiString LogFilePath() {
     AnsiString hourDigits = hour < 10 ? TwoDigits(hour).SubString(2, 1) : TwoDigits(hour);
     return DriveText + "\\Kavru\\Z" + TwoDigits(year % 100) + TwoDigits(month) + TwoDigits(day) +
            hourDigits + TwoDigits(minute) + TwoDigits(second) + ".log";
-}
-
-}  // namespace
-
-void FindRewritten() {
-    FoundAny = 0;
-    const int limit = PrevLimit();
-    while (NowNames[ListIndex] != EndMark) {
-        // An earlier entry of the same name and stamp does not end the search: the
-        // name may stand again further on with another stamp.
-        for (int j = PrevStart; j < limit && PrevNames[j] != EndMark; ++j) {
-            if (PrevNames[j] == NowNames[ListIndex] && PrevStamps[j] != NowStamps[ListIndex]) {
-                AppendEntryLine(25);
-                FoundAny = 1;
-                break;
-            }
-        }
-        ++ListIndex;
-    }
-}
-
-void FindAdded() {
-    FoundAny = 0;
-    const int limit = PrevLimit();
-    while (NowNames[ListIndex] != EndMark) {
-        bool present = false;
-        for (int j = PrevStart; j < limit && PrevNames[j] != EndMark; ++j) {
-            if (PrevNames[j] == NowNames[ListIndex]) {
-                present = true;
-                break;
-            }
-        }
-        if (!present) {
-            AppendEntryLine(20);
-            FoundAny = 1;
-        }
-        ++ListIndex;
-    }
-}
-
-void CompareAndReport() {
-    // The System section follows the first end mark. Where the loaded slots hold none,
-    // the Windows section ends with them and the System section is taken as empty:
-    // PrevSystemStart is then one past the last loaded slot (1 when none was loaded),
-    // so the passes over it find nothing to compare with and the gate stays open.
-    const int limit = PrevLimit();
-    int firstMark = 0;
-    while (firstMark < limit && PrevNames[firstMark] != EndMark) ++firstMark;
-    PrevSystemStart = firstMark + 1;
-
-    ListIndex = 0;
-    PrevStart = 0;
-    AppendLine("");
-    AppendLine(u8"書き換えによるもの \u3000");
-    AppendLine("");
-    AppendLine(WindowsFolderLine());
-    FindRewritten();
-    if (!FoundAny) AppendLine(u8"\u3000      \u3000\u3000書き換えられたものは有りません。");
-    AppendLine("");
-    AppendLine(SystemFolderLine());
-    PrevStart = PrevSystemStart;
-    ++ListIndex;
-    FindRewritten();
-    if (!FoundAny) AppendLine(u8"\u3000\u3000  \u3000    書き換えられたものは有りません。");
-
-    ListIndex = 0;
-    PrevStart = 0;
-    AppendLine("");
-    AppendLine(u8"増加したもの");
-    AppendLine("");
-    AppendLine(WindowsFolderLine());
-    FindAdded();
-    if (!FoundAny) AppendLine(u8"\u3000    \u3000\u3000  増加したものは有りません。");
-    AppendLine("");
-    AppendLine(SystemFolderLine());
-    PrevStart = PrevSystemStart;
-    ++ListIndex;
-    FindAdded();
-    if (!FoundAny) AppendLine(u8"\u3000\u3000      \u3000増加したものは有りません。");
-    AppendLine("");
-    AppendLine(AnsiString::StringOfChar(' ', 57) + u8"以上");
-
-    ListIndex = 0;
-    // Shown before the save, so that they are there also when the log file fails.
-    Form1->Button1->Visible = true;
-    Form1->Button3->Visible = true;
-    Form1->Memo1->Lines->SaveToFile(LogFilePath());
 }

@@ -1,12 +1,17 @@
-// Change detection, the report in Memo1 and the log file.
+// Change detection, the report and the log file's name.
 #pragma once
 
-// Reports each current entry of the section at ListIndex whose name stands in the
-// previous section at PrevStart with another stamp.
-void FindRewritten();
-// Reports each current entry of the section at ListIndex whose name the previous
-// section at PrevStart lacks.
-void FindAdded();
-// The whole comparison: the report appended to Memo1, Button1 and Button3 shown, and
-// Memo1 saved as the log file named after the scan's date and time.
-void CompareAndReport();
+#include "platform/rtl/Classes.hpp"
+#include "platform/rtl/System.hpp"
+
+// Appends to Report a line for each current entry of the section at ListIndex whose
+// name stands in the previous section at PrevStart with another stamp.
+void FindRewritten(TStrings *Report);
+// Appends to Report a line for each current entry of the section at ListIndex whose
+// name the previous section at PrevStart lacks.
+void FindAdded(TStrings *Report);
+// The whole comparison of both folders, appended to Report (the window's text, whose
+// lines the log file then holds).
+void CompareAndReport(TStrings *Report);
+// The log file of the current scan, named after its date and time.
+AnsiString LogFilePath();

@@ -132,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     try {
         Form1->Memo1->Clear();
-        CompareAndReport();
+        CompareAndReport(Form1->Memo1->Lines);
+        Form1->Memo1->Lines->SaveToFile(LogFilePath());
     } catch (const Exception &e) {
         Fault("comparison failed:", e.Message.Bytes());
     }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -129,10 +130,6 @@ bool ReadLine(Crt::FILE *stream, std::string &line) {
     }
 }
 
-// A NUL inside a text is no part of the written form, and would cut the text short
-// when it is written again.
-bool HasNul(const AnsiString &text) { return text.Bytes().find('\0') != std::string::npos; }
-
 // The lines of one snapshot file, up to its System end mark.
 struct Snapshot {
     AnsiString date;
@@ -151,9 +148,17 @@ Snapshot ReadLines() {
         if (!ReadLine(SnapFile, line)) throw NotInForm();
         bytes += line.size();
         if (bytes > MostBytes) throw NotInForm();
-        AnsiString text = Trim(AnsiString::FromBytes(line));
-        if (HasNul(text)) throw NotInForm();
-        return text;
+        // Trimmed as Trim trims (every byte up to a blank, at both ends), in place: a
+        // text is made once for each line, since a million entries make two million.
+        std::string_view text(line);
+        while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20)
+            text.remove_prefix(1);
+        while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+            text.remove_suffix(1);
+        // A NUL inside a text is no part of the written form, and would cut the text
+        // short when it is written again.
+        if (text.find('\0') != std::string_view::npos) throw NotInForm();
+        return AnsiString::FromBytes(text);
     };
     snapshot.date = next();
     snapshot.time = next();

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Windows host's figures under Wine (bench/win32): the scan of 4998 entries against a
 # bare FindFirstFileW loop over the same folders, and the snapshot files against a bare
-# copy (and read) of the same bytes, as ratios measured in one run.
-#   bash tools/bench-windows.sh [rounds]     (default 9; the median is shown)
+# copy (and read) of the same bytes, as ratios measured in one run; then the snapshot
+# file's read and the comparison at larger sizes, no change and all added, against a bare
+# read of both listings (bench/win32/WinBench.cpp).
+#   bash tools/bench-windows.sh [rounds] [sizes]
+#   (default 9 rounds, the median shown; sizes 4998,20000,200000,999998 entries)
 # The drive A: (2000 entries in A:\Windows, 2998 in A:\Windows\System, "." and ".."
 # included) is made here, in a prefix of its own (build-windows/bench-prefix, made once).
 set -euo pipefail

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench (Release, no sanitizers) and runs them:
 #  1. quindral_bench: the scan, the snapshot files and the comparison, each against its
-#     floor measured in the same run (find, cat, the bare walks), as ratios;
+#     floor measured in the same run (find, cat, the bare walks), as ratios; then the
+#     snapshot file's read and the comparison against diff of the two listings, no change
+#     and all added, at the sizes of QUINDRAL_BENCH_SIZES (default 4998,20000,200000,
+#     999998 entries; "none" leaves them out);
 #  2. the program from its start to its window shown on Xvfb, with its peak memory,
 #     against the toolkit alone showing a bare window, on a drive C of 4998 entries:
 #     a later start (a snapshot file exists) and a first start (it is made first);
 #  3. quindral_bench_compare_window: Start and Compare through the real window on the
 #     same Xvfb (xcb, painting included) against the headless widget set, with no change,
-#     every entry rewritten and every entry added, at 4998 and 20000 entries; then the
-#     rest of a comparison's road at 20000 entries, all added;
+#     every entry rewritten and every entry added, at 4998 and 20000 entries (the sizes
+#     of QUINDRAL_BENCH_WINDOW_SIZES, which may add 200000); then the rest of a
+#     comparison's road at the largest of them, all added;
 #  4. the Windows program's window under Wine on the same Xvfb (windows_window_figures
 #     below): its start against a bare Win32 window, and Start and Compare in it against
 #     the headless commands plus one WM_SETTEXT of their report.
@@ -134,7 +138,7 @@ row "quindral, first start" "$first_ms" "$first_kb"
 echo
 mkdir -m 700 "$tmp/runtime"
 XDG_RUNTIME_DIR=$tmp/runtime build-bench/bench/quindral_bench_compare_window \
-    --runs="${QUINDRAL_BENCH_COMPARE_RUNS:-9}"
+    --runs="${QUINDRAL_BENCH_COMPARE_RUNS:-9}" --sizes="${QUINDRAL_BENCH_WINDOW_SIZES:-4998,20000}"
 # ---- The Windows program's window, under Wine on the same Xvfb --------------------------
 # Builds the Windows build's window benchmarks (build-windows, Release as
 # tools/build-windows.sh makes it) and measures, as ratios in one run, in a prefix of its

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The layers of the tree, checked from its #include lines:
-- no two folders of platform/ include each other (tools/folder_cycles.py);
+- no two folders of the tree include each other, directly or through others
+  (tools/folder_cycles.py): each folder builds on the ones below it;
 - only platform/host/<host>/ and platform/widgetset/<toolkit>/ include a header of the
   host (POSIX, Win32, iconv) or of a toolkit (Qt): the rest of the platform and the
   system's own folders build unchanged on every host;
@@ -13,7 +14,7 @@ root = sys.argv[1] if len(sys.argv) > 1 else '.'
 faults = []
 
 cycles = subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), 'folder_cycles.py'),
-                         root, 'platform'], capture_output=True, text=True)
+                         root], capture_output=True, text=True)
 faults += [l for l in cycles.stdout.splitlines() if l.startswith('folders that include')]
 
 host_header = re.compile(r'^\s*#\s*include\s*<(unistd\.h|fcntl\.h|dirent\.h|iconv\.h|time\.h|'

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "compare/Compare.h"
 #include "platform/rtl/Testing.hpp"
 #include "scan/RunState.h"
 #include "support/HeadlessApp.h"
@@ -68,6 +69,15 @@ protected:
     static void SetCurrent(const std::vector<Entry> &entries) {
         Fill(NowNames, NowStamps, entries);
     }
+
+    // The Compare command on the lists as they stand, with its gate open as a loaded
+    // snapshot leaves it: the report, the buttons and the log file.
+    static void CompareCommand() {
+        PrevStart = 1;
+        Form1->Button2Click(Form1->Button2);
+    }
+    // The comparison alone, its report into the window's text.
+    static void ReportIntoMemo() { CompareAndReport(Form1->Memo1->Lines); }
 
     static std::vector<std::string> MemoLines() {
         std::vector<std::string> lines;

@@ -87,6 +87,30 @@ const PassCase PassCases[] = {
      {"       C:\\Windows\\Alpha1.dll                97/05/03 9:02:44",
       "       C:\\Windows\\Beta01.dll                97/05/03 9:02:44"},
      {}},
+    {"a name twice in the previous section with one stamp",
+     {{"C:\\Windows\\Alpha1.dll", "97/05/01 8:00:00"},
+      {"C:\\Windows\\Beta01.dll", "97/05/01 8:00:00"},
+      {"C:\\Windows\\Alpha1.dll", "97/05/01 8:00:00"},
+      {"C:\\Windows\\Beta01.dll", "97/05/01 8:00:00"},
+      {"*", "*"}},
+     -1,
+     0,
+     {{"C:\\Windows\\Alpha1.dll", "97/05/01 8:00:00"},
+      {"C:\\Windows\\Beta01.dll", "97/05/03 9:02:44"},
+      {"*", "*"}},
+     {"       C:\\Windows\\Beta01.dll                97/05/03 9:02:44"},
+     {}},
+    {"names that differ only in their last byte, or lack it",
+     {{"C:\\Windows\\Alpha1.dll", "97/05/01 8:00:00"}, {"*", "*"}},
+     -1,
+     0,
+     {{"C:\\Windows\\Alpha1.dlm", "97/05/03 9:02:44"},
+      {"C:\\Windows\\Alpha1.dl", "97/05/03 9:02:44"},
+      {"C:\\Windows\\Alpha1.dll", "97/05/03 9:02:44"},
+      {"*", "*"}},
+     {"       C:\\Windows\\Alpha1.dll                97/05/03 9:02:44"},
+     {"       C:\\Windows\\Alpha1.dlm                97/05/03 9:02:44",
+      "       C:\\Windows\\Alpha1.dl                 97/05/03 9:02:44"}},
     {"lines come in the order of the current section",
      {{"C:\\Windows\\Gamma1.dll", "97/05/01 8:00:00"},
       {"C:\\Windows\\Alpha1.dll", "97/05/01 8:00:00"},
@@ -145,7 +169,7 @@ TEST_F(Passes, ReportWhatEachPassLooksFor) {
         const int endMark = static_cast<int>(k.current.size()) - 1;
 
         struct {
-            void (*pass)();
+            void (*pass)(TStrings *);
             const Lines &expected;
         } runs[] = {{FindRewritten, k.rewritten}, {FindAdded, k.added}};
         for (const auto &run : runs) {
@@ -154,7 +178,7 @@ TEST_F(Passes, ReportWhatEachPassLooksFor) {
             PrevStart = k.prevStart;
             FoundAny = run.expected.empty() ? 1 : 0;  // the opposite of the result
 
-            run.pass();
+            run.pass(Form1->Memo1->Lines);
 
             EXPECT_EQ(MemoLines(), run.expected);
             EXPECT_EQ(FoundAny, run.expected.empty() ? 0 : 1);
@@ -174,7 +198,7 @@ TEST_F(Passes, APassStartsAtListIndexAndStopsOnItsEndMark) {
     ListIndex = 2;
     PrevStart = 0;
 
-    FindAdded();
+    FindAdded(Form1->Memo1->Lines);
 
     EXPECT_EQ(MemoLines(),
               Lines{"       C:\\Windows\\System\\Gamma1.dll         97/05/03 9:01:05"});
@@ -221,13 +245,13 @@ TEST_F(Passes, ThePadCountsBytesUpToEachPassLimit) {
         SetPrevious({{k.name, "97/05/01 8:00:00"}, {"*", "*"}});
         Form1->Memo1->Clear();
         ListIndex = 0;
-        FindRewritten();
+        FindRewritten(Form1->Memo1->Lines);
         EXPECT_EQ(MemoLines(), Lines{k.rewritten});
 
         SetPrevious({{"*", "*"}});
         Form1->Memo1->Clear();
         ListIndex = 0;
-        FindAdded();
+        FindAdded(Form1->Memo1->Lines);
         EXPECT_EQ(MemoLines(), Lines{k.added});
     }
 }

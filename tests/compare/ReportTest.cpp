@@ -1,5 +1,5 @@
-// The whole comparison: the report's rows in Memo1, PrevSystemStart, the buttons, and
-// the log file with its path and its failures.
+// The whole comparison and the Compare command: the report's rows in Memo1,
+// PrevSystemStart, the buttons, and the log file with its path and its failures.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -108,7 +108,7 @@ TEST_F(Report, WithoutChangesHas18LinesAndTheLogFileHoldsThem) {
     SetPrevious(Unchanged);
     SetCurrent(Unchanged);
 
-    CompareAndReport();
+    CompareCommand();
 
     EXPECT_EQ(MemoText(), UnchangedReport);
     EXPECT_EQ(MemoLines().size(), 18u);
@@ -130,7 +130,7 @@ TEST_F(Report, AnEmptyPreviousWindowsSectionMakesEveryWindowsEntryAdded) {
                 {"C:\\Windows\\System\\Gamma1.dll", "97/05/03 9:01:05"},
                 {"*", "*"}});
 
-    CompareAndReport();
+    ReportIntoMemo();
 
     EXPECT_EQ(PrevSystemStart, 1);
     std::array<Lines, 4> expected = {
@@ -191,7 +191,7 @@ TEST_F(Report, WalksOverThePreviousListsStopAtTheLoadedSlots) {
         PrevCount = k.prevCount;
         SetCurrent(Unchanged);
 
-        CompareAndReport();
+        ReportIntoMemo();
 
         EXPECT_EQ(PrevSystemStart, k.prevSystemStart);
         EXPECT_EQ(PrevStart, k.prevSystemStart);
@@ -226,7 +226,7 @@ TEST_F(Report, TheLogFileIsNamedAfterTheScansDateAndTimeValues) {
         NowTimeValue = EncodeTime(k.hour, k.minute, k.second, 0);
         SetCurrent(Unchanged);
 
-        CompareAndReport();
+        CompareCommand();
 
         EXPECT_EQ(TempDrives::ReadBytes(kavru + "/" + k.file), MemoText());
     }
@@ -246,9 +246,9 @@ TEST_F(Report, ASecondComparisonRewritesTheSameLogFileWithBothReports) {
     SetPrevious(Unchanged);
     SetCurrent(Unchanged);
 
-    CompareAndReport();
+    CompareCommand();
     EXPECT_EQ(TempDrives::ReadBytes(kavru + "/Z97050390503.log"), startLines + UnchangedReport);
-    CompareAndReport();
+    CompareCommand();
 
     EXPECT_EQ(TempDrives::ReadBytes(kavru + "/Z97050390503.log"),
               startLines + UnchangedReport + UnchangedReport);
@@ -288,7 +288,7 @@ TEST_F(Report, ALogFileThatCannotBeSavedFailsWithThePlatformsError) {
         steps.Fail(PlatformTesting::FileStep::Write, "Z97050390503.log", ENOSPC);
 
         try {
-            CompareAndReport();
+            CompareCommand();
             ADD_FAILURE() << "the comparison reported success";
         } catch (const EFCreateError &e) {
             EXPECT_TRUE(k.created);

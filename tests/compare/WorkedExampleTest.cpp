@@ -132,7 +132,7 @@ TEST_F(WorkedExample, ScanAndSnapshotGiveTheReportAndItsLogFile) {
     Form1->Memo1->Lines->Add(AnsiString(u8"今回 ") + NowDate + " " + NowTime +
                              u8" までの変化の有無");
 
-    CompareAndReport();
+    CompareCommand();
 
     EXPECT_EQ(MemoText(), ScanLogBytes);
     EXPECT_EQ(MemoLines().size(), 20u);
@@ -170,7 +170,7 @@ TEST_F(WorkedExample, TheListsAsGivenGiveTheReportByteForByte) {
         "\x8D\xA1\x89\xF1 97/05/03 9:05:03 "
         "\x82\xDC\x82\xC5\x82\xCC\x95\xCF\x89\xBB\x82\xCC\x97\x4C\x96\xB3");
 
-    CompareAndReport();
+    CompareCommand();
 
     EXPECT_EQ(PrevSystemStart, 3);
     EXPECT_EQ(MemoText(), ExampleLogBytes);
