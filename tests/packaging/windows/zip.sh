@@ -26,6 +26,10 @@ for pair in x64:pei-x86-64 x86:pei-i386; do
         fail "${pair%%:*}\\quindral.exe is no ${pair#*:} program"
 done
 
+# Both programs as unpacked still tell Windows how they want to be run.
+python3 "$(dirname "$0")/../../../tools/check_manifest.py" "$work/$top/x64/quindral.exe" \
+    "$work/$top/x86/quindral.exe" >&2 || fail "a program's manifest is not as wanted"
+
 readme=$work/$top/readme.txt
 [ "$(head -c3 "$readme" | od -An -tx1)" = " ef bb bf" ] || fail "the read-me has no UTF-8 mark"
 iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null || fail "the read-me is no UTF-8"
