@@ -30,6 +30,8 @@ def manifests(data):
     magic = struct.unpack_from('<H', data, optional)[0]
     directories = optional + (96 if magic == 0x10B else 112)
     rsrc_rva, _ = struct.unpack_from('<II', data, directories + 2 * 8)
+    if rsrc_rva == 0:
+        return {}  # no resources at all
     table = optional + optional_size
     spans = []
     for i in range(sections):
