@@ -5,7 +5,11 @@
 # bar and the window's icon) on a virtual display, over the demonstration drive of
 # tools/demo-drive.sh, as A: (Wine's C: holds Wine itself). The clock is set (faketime)
 # and the file times are fixed, so the picture changes only when the window does.
+#   screenshot-windows.sh [DPI FILE]   the display at DPI pixels per inch (96: 100 %, the
+#                                      default; 144: 150 %) into FILE
 set -euo pipefail
+dpi=${1:-96}
+picture=${2:-docs/screenshot-windows.png}
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -30,6 +34,10 @@ Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/display" 
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 wine_env_init "$top/build-windows/screenshot-prefix" ":$(head -n1 "$work/display")"
+# The display's scale, which Wine gives every program.
+"$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    </dev/null >/dev/null 2>&1
+"$WINESERVER" -w # its server gone, so that the warm one can start
 
 a=$work/drive_a
 mkdir -p "$a"
@@ -75,6 +83,6 @@ key alt+h
 wait_for "$a/Kavru/Z*.log"
 sleep 1
 
-demo_picture "$WID" docs/screenshot-windows.png
+demo_picture "$WID" "$picture"
 key alt+e
 wait "$app" || true

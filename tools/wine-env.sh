@@ -8,6 +8,9 @@
 #
 # The prefix runs as a Japanese Windows: LANG=ja_JP.UTF-8 gives code page 932 and LCID 0x411,
 # and the user's short date is "yy/MM/dd", as users of the time had it (Wine's own is "yyyy/M/d").
+# ＭＳ Ｐゴシック, the proportional font of Japanese dialogs (the installer's), is drawn with
+# the proportional IPAPGothic: Wine would take the fixed-pitch IPAGothic, whose wider
+# characters cut the installer's button "インストール(I)" at both ends.
 #
 # Time zone: every Wine process takes it from its own TZ, through glibc; the wineserver's TZ and
 # what the prefix's registry holds play no part. TZ is JST-9 and not Asia/Tokyo because msvcrt's
@@ -23,7 +26,7 @@
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 # Bump when the settings below change, so that prefixes made before are made anew.
-wine_env_stamp=.quindral-wine-env-1
+wine_env_stamp=.quindral-wine-env-2
 
 wine_env_init() {
     if [ -z "${1-}" ]; then
@@ -46,6 +49,8 @@ wine_env_init() {
     "$WINE64" wineboot --init </dev/null >"$prefix/wineboot.log" 2>&1 &&
         "$WINE64" reg add 'HKCU\Control Panel\International' /v sShortDate /d yy/MM/dd /f \
             </dev/null >>"$prefix/wineboot.log" 2>&1 &&
+        "$WINE64" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' \
+            /d IPAPGothic /f </dev/null >>"$prefix/wineboot.log" 2>&1 &&
         "$WINESERVER" -w || { # until the registry is on disk
         echo "wine_env_init: making the prefix failed, see $prefix/wineboot.log" >&2
         return 1

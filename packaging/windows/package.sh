@@ -2,8 +2,9 @@
 # Makes what a Windows user downloads (run by the 64-bit Windows build's target
 # windows_package, which tools/build-windows.sh builds):
 #   package.sh VERSION X64-PROGRAM X86-PROGRAM ZIP SETUP
-# ZIP holds quindral-VERSION/ with readme.txt, x64\quindral.exe and x86\quindral.exe;
-# SETUP is the 64-bit installer of the 64-bit program (quindral.nsi).
+# ZIP holds quindral-VERSION/ with readme.txt, x64\quindral.exe and x86\quindral.exe
+# (the programs stripped); SETUP is the 64-bit installer of the 64-bit program
+# (quindral.nsi).
 #
 # The read-me is shipped as UTF-8 with a byte order mark and CR LF line ends: it holds
 # Japanese and English, so it must read right on a Windows of any language, which code
@@ -26,8 +27,18 @@ stage=$(mktemp -d "${TMPDIR:-/tmp}/quindral-package.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 top=$stage/quindral-$version
 mkdir -p "$top/x64" "$top/x86"
-cp "$x64" "$top/x64/quindral.exe"
-cp "$x86" "$top/x86/quindral.exe"
+# Without the symbols and the debugging sections, which only a debugger reads: half the
+# size (1.4 MB to 0.69 MB each). strip would stamp the file with the time of the strip;
+# SOURCE_DATE_EPOCH keeps the link's stamp, so the same build gives the same bytes.
+pe_stamp() { # the TimeDateStamp of a PE file's header
+    local header
+    header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+    od -An -tu4 -j$((header + 8)) -N4 "$1" | tr -d ' '
+}
+SOURCE_DATE_EPOCH=$(pe_stamp "$x64") x86_64-w64-mingw32-strip --strip-all \
+    -o "$top/x64/quindral.exe" "$x64"
+SOURCE_DATE_EPOCH=$(pe_stamp "$x86") i686-w64-mingw32-strip --strip-all \
+    -o "$top/x86/quindral.exe" "$x86"
 {
     printf '\xef\xbb\xbf'
     sed "s/@VERSION@/$version/g; s/\$/\r/" "$here/readme.txt"

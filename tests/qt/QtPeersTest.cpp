@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -13,6 +15,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QtMath>
 #include <string>
 
 #include "QtTesting.h"
@@ -231,6 +234,40 @@ TEST_F(QtPeersTest, ACommandsLinesShowWhenItEndsWithTheEndInView) {
     // Scrolled down to the caret, after the last line.
     EXPECT_GT(edit->verticalScrollBar()->value(), 250);
     EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect()));
+}
+
+TEST_F(QtPeersTest, UnderscoresInTheMemoAreBlackAtEveryScale) {
+    // Smoothed, IPAGothic's underscore was a pale grey line: "__SM~VK0.TXT" read as
+    // "  SM~VK0.TXT".
+    QPlainTextEdit *edit = Edit();
+    memo->Text = "__SM~VK0.TXT\r\nxxxx\r\n";
+    FlushPeers();
+    QFontMetrics metrics(edit->font());
+    QTextCursor cursor(edit->document());
+    QRect first = edit->cursorRect(cursor);
+    const int cell = 6;  // a half-width character at 12 pixels
+    for (qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+        QImage shot(edit->viewport()->size() * scale, QImage::Format_RGB32);
+        shot.setDevicePixelRatio(scale);
+        edit->viewport()->render(&shot);
+        // From the first line's baseline down to the second line's top, a row in which
+        // each of the two underscores is black over at least half its cell.
+        int baseline = qFloor((first.top() + metrics.ascent()) * scale);
+        int nextLine = qCeil((first.top() + metrics.height()) * scale);
+        bool found = false;
+        for (int y = baseline; y < nextLine && !found; ++y) {
+            bool both = true;
+            for (int c = 0; c < 2; ++c) {
+                int from = qRound((first.left() + c * cell) * scale);
+                int to = qRound((first.left() + (c + 1) * cell) * scale);
+                int black = 0;
+                for (int x = from; x < to; ++x) black += qGray(shot.pixel(x, y)) < 64;
+                both = both && 2 * black >= to - from;
+            }
+            found = both;
+        }
+        EXPECT_TRUE(found) << "at " << scale;
+    }
 }
 
 TEST_F(QtPeersTest, MemoSelectionInBytesBecomesCharacters) {

@@ -2,7 +2,8 @@
 # Runs a Windows program under Wine on a virtual display of its own, in the Windows
 # build's prefix: the windows tests need a display, Wine's X11 driver draws them there.
 #   run-on-display.sh PREFIX program.exe [arguments]
-# The exit code is the program's.
+# The exit code is the program's. QUINDRAL_SCREEN, where set, is the screen's size
+# (1024x768 otherwise).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tools/wine-env.sh
@@ -16,7 +17,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+Xvfb -displayfd 3 -screen 0 "${QUINDRAL_SCREEN:-1024x768}x24" -nolisten tcp -noreset 3>"$work/display" \
     </dev/null >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do

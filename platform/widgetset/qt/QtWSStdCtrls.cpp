@@ -81,7 +81,15 @@ public:
         edit_->viewport()->setCursor(CursorShape(cursor, Qt::IBeamCursor));
     }
     void SetCaption(const AnsiString &text) override { SetText(text); }
-    void SetFont(const TFontData &font) override { edit_->setFont(QtFontOf(font)); }
+    // Drawn without smoothing, as Windows draws ＭＳ ゴシック at these sizes: the underscore
+    // of IPAGothic, which stands in for it, is a third of a pixel thick at 12 pixels, so
+    // smoothed it is a pale grey line, and where the desktop asks for full hinting it is
+    // not drawn at all; a list of file names must show every one.
+    void SetFont(const TFontData &font) override {
+        QFont f = QtFontOf(font);
+        f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::NoAntialias));
+        edit_->setFont(f);
+    }
     void SetTabOrder(int order) override { parent_.PlaceInTabOrder(edit_, order); }
 
     // A new text puts the caret at its start, as the edit control's window text does.

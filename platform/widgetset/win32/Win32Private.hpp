@@ -74,8 +74,18 @@ protected:
 // The system's cursor for one of the class library's, none for crNone; `known` false
 // where the identifier has no system cursor (the window's own applies).
 HCURSOR CursorHandle(TCursor cursor, bool &known);
-// A font made from the form description's settings; the caller deletes it.
-HFONT MakeFont(const TFontData &font);
+// The DPI a window is drawn at: its own (GetDpiForWindow, Windows 10 1607 on, looked up
+// at run time), else the screen's (LOGPIXELSX), which older Windows give every window.
+UINT WindowDpi(HWND window);
+// Whether Windows gives each window its own DPI (and the metrics at any DPI).
+bool HasPerWindowDpi();
+// A length of a form made for `designDpi` pixels per inch, at `dpi`.
+inline int ScaleLength(int value, UINT dpi, int designDpi) {
+    return ::MulDiv(value, static_cast<int>(dpi), designDpi > 0 ? designDpi : 96);
+}
+// A font made from the form description's settings, its height scaled from `designDpi`
+// to `dpi`; the caller deletes it.
+HFONT MakeFont(const TFontData &font, UINT dpi = 96, int designDpi = 96);
 // A colour of the class library (0x00BBGGRR, or a system colour) as a COLORREF.
 COLORREF ColorOf(TColor color);
 // The big and small icons of an icon file (.ico bytes); none where the bytes hold no
@@ -97,6 +107,8 @@ public:
 
     // The form's window went, and this window with it.
     void ParentGone();
+    // The form's DPI changed: the place and the font anew, in its pixels.
+    void Rescale();
 
 protected:
     // Makes the window (again): of `windowClass` with `style` and `exStyle`, at the
@@ -109,12 +121,22 @@ protected:
     void PlaceInTabOrder(int order);
     // The id that WM_COMMAND carries.
     int Id() const { return id_; }
+    // The font for the control at the form's DPI; a button narrows it where its caption
+    // would not fit.
+    virtual HFONT ScaledFont(const TFontData &font, UINT dpi, int designDpi);
+    // The font made anew for the control as it is now (its caption, its size).
+    void RefitFont() {
+        if (hasFont_) ApplyFont(fontData_);
+    }
+    RECT DevicePlace() const;
 
     TWin32FormPeer *parent_;
 
 private:
-    RECT bounds_{0, 0, 0, 0};
+    RECT bounds_{0, 0, 0, 0};  // in the form's design pixels
     bool visible_ = false;
+    TFontData fontData_;
+    bool hasFont_ = false;
     HFONT font_ = nullptr;
     int id_;
 };
@@ -170,6 +192,10 @@ public:
 
     LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The DPI the window is drawn at, and the one the form was made for.
+    UINT Dpi() const { return dpi_; }
+    int DesignDpi() const;
+
 private:
     struct TBarItem {
         UINT Id;
@@ -181,8 +207,21 @@ private:
     TBarItem *BarItem(UINT id);
     void RebuildMenuBar();
     LRESULT SetCursorMessage(HWND target, WPARAM wParam, LPARAM lParam);
+    // The window at the form's place and size in design pixels, scaled to the window's
+    // DPI as the class library scales a form: the client area by the DPI over the design
+    // DPI, the frame, caption and menu bar as Windows draws them at that DPI.
+    void ApplyBounds();
+    // The window moved to a monitor of another DPI: Windows' rectangle for it, then the
+    // controls and their fonts anew.
+    void DpiChanged(UINT dpi, const RECT &suggested);
 
     TForm *form_;
+    struct TDesignBounds {
+        int Left = 0, Top = 0, Width = 0, Height = 0;
+    } bounds_;  // in design pixels, the outer size
+    bool hasBounds_ = false;
+    bool shown_ = false;
+    UINT dpi_ = 96;
     HMENU bar_ = nullptr;
     std::vector<TBarItem> barItems_;
     std::vector<TWin32ChildWindow *> children_;

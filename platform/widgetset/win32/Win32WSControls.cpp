@@ -110,15 +110,40 @@ HCURSOR CursorHandle(TCursor cursor, bool &known) {
     return ::LoadCursorW(nullptr, id);
 }
 
-HFONT MakeFont(const TFontData &font) {
+namespace {
+
+bool screenDpiOnly = false;
+
+using DpiForWindow = UINT(WINAPI *)(HWND);
+
+DpiForWindow DpiForWindowFunction() {
+    static const auto function = reinterpret_cast<DpiForWindow>(reinterpret_cast<void *>(
+        ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return screenDpiOnly ? nullptr : function;
+}
+
+}  // namespace
+
+bool HasPerWindowDpi() { return DpiForWindowFunction() != nullptr; }
+
+UINT WindowDpi(HWND window) {
+    if (DpiForWindow dpiForWindow = DpiForWindowFunction(); dpiForWindow && window)
+        if (UINT dpi = dpiForWindow(window)) return dpi;
+    HDC screen = ::GetDC(nullptr);
+    int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen) ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+HFONT MakeFont(const TFontData &font, UINT dpi, int designDpi) {
     std::wstring name = Win32Text::Wide(font.Name);
     name.resize(std::min<std::size_t>(name.size(), LF_FACESIZE - 1));
     return ::CreateFontW(
-        font.Height, 0, 0, 0, font.Style & fsBold ? FW_BOLD : FW_NORMAL,
-        font.Style & fsItalic ? TRUE : FALSE, font.Style & fsUnderline ? TRUE : FALSE,
-        font.Style & fsStrikeOut ? TRUE : FALSE, static_cast<DWORD>(font.Charset & 0xFF),
-        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-        name.c_str());
+        ScaleLength(font.Height, dpi, designDpi), 0, 0, 0,
+        font.Style & fsBold ? FW_BOLD : FW_NORMAL, font.Style & fsItalic ? TRUE : FALSE,
+        font.Style & fsUnderline ? TRUE : FALSE, font.Style & fsStrikeOut ? TRUE : FALSE,
+        static_cast<DWORD>(font.Charset & 0xFF), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name.c_str());
 }
 
 COLORREF ColorOf(TColor color) {
@@ -203,9 +228,10 @@ void TWin32ChildWindow::Create(const wchar_t *windowClass, DWORD style, DWORD ex
     HWND old = handle_;
     bool focused = old && ::GetFocus() == old;
     Detach();
+    RECT place = DevicePlace();
     HWND window = ::CreateWindowExW(
         exStyle, windowClass, text.c_str(), style | WS_CHILD | (visible_ ? WS_VISIBLE : 0),
-        bounds_.left, bounds_.top, bounds_.right - bounds_.left, bounds_.bottom - bounds_.top,
+        place.left, place.top, place.right - place.left, place.bottom - place.top,
         parent_->Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), Instance(), nullptr);
     if (!window) throw Exception("The window of a control could not be made");
     Attach(window);
@@ -215,9 +241,28 @@ void TWin32ChildWindow::Create(const wchar_t *windowClass, DWORD style, DWORD ex
     if (focused) ::SetFocus(window);
 }
 
+// The place in the form's design pixels (its PixelsPerInch), in the form's pixels. Each
+// edge is scaled on its own, so that controls that meet at the design DPI still meet.
+RECT TWin32ChildWindow::DevicePlace() const {
+    if (!parent_) return bounds_;
+    UINT dpi = parent_->Dpi();
+    int design = parent_->DesignDpi();
+    return {ScaleLength(bounds_.left, dpi, design), ScaleLength(bounds_.top, dpi, design),
+            ScaleLength(bounds_.right, dpi, design), ScaleLength(bounds_.bottom, dpi, design)};
+}
+
 void TWin32ChildWindow::Place(int left, int top, int width, int height) {
     bounds_ = {left, top, left + width, top + height};
-    if (handle_) ::MoveWindow(handle_, left, top, width, height, TRUE);
+    RECT place = DevicePlace();
+    if (handle_)
+        ::MoveWindow(handle_, place.left, place.top, place.right - place.left,
+                     place.bottom - place.top, TRUE);
+}
+
+void TWin32ChildWindow::Rescale() {
+    RECT b = bounds_;
+    Place(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    if (hasFont_) ApplyFont(fontData_);
 }
 
 void TWin32ChildWindow::Show(bool visible) {
@@ -226,10 +271,16 @@ void TWin32ChildWindow::Show(bool visible) {
 }
 
 void TWin32ChildWindow::ApplyFont(const TFontData &font) {
-    HFONT made = MakeFont(font);
+    fontData_ = font;
+    hasFont_ = true;
+    HFONT made = parent_ ? ScaledFont(font, parent_->Dpi(), parent_->DesignDpi()) : MakeFont(font);
     if (handle_) ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
     if (font_) ::DeleteObject(font_);
     font_ = made;
+}
+
+HFONT TWin32ChildWindow::ScaledFont(const TFontData &font, UINT dpi, int designDpi) {
+    return MakeFont(font, dpi, designDpi);
 }
 
 void TWin32ChildWindow::PlaceInTabOrder(int order) {
@@ -237,3 +288,5 @@ void TWin32ChildWindow::PlaceInTabOrder(int order) {
 }
 
 }  // namespace Win32WS
+
+void Win32UseScreenDpiOnly(bool only) { Win32WS::screenDpiOnly = only; }

@@ -46,6 +46,7 @@ TWin32FormPeer::TWin32FormPeer(TForm *form) : form_(form) {
                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                     nullptr, nullptr, Instance(), this);
     if (!window) throw Exception("The window of a form could not be made");
+    dpi_ = WindowDpi(window);
 }
 
 TWin32FormPeer::~TWin32FormPeer() {
@@ -67,15 +68,95 @@ TWin32FormPeer &Win32Parent(TFormPeer *parent) {
     return *peer;
 }
 
+int TWin32FormPeer::DesignDpi() const {
+    int design = form_->PixelsPerInch;
+    return design > 0 ? design : 96;
+}
+
 void TWin32FormPeer::SetBounds(int left, int top, int width, int height) {
-    // Windows' own sizes are the outer ones.
-    ::SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    bounds_ = {left, top, width, height};
+    hasBounds_ = true;
+    ApplyBounds();
+}
+
+namespace {
+
+// The frame, caption and menu bar around a client area at `dpi`: where Windows has no
+// per-DPI metrics, the session's own, scaled from the session's DPI.
+RECT FrameAt(HWND window, UINT dpi, UINT windowDpi) {
+    using AdjustForDpi = BOOL(WINAPI *)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void *>(
+        ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    auto style = static_cast<DWORD>(::GetWindowLongW(window, GWL_STYLE));
+    auto exStyle = static_cast<DWORD>(::GetWindowLongW(window, GWL_EXSTYLE));
+    BOOL menu = ::GetMenu(window) != nullptr;
+    RECT r{0, 0, 0, 0};
+    if (adjustForDpi && HasPerWindowDpi() && adjustForDpi(&r, style, menu, exStyle, dpi))
+        return {-r.left, -r.top, r.right, r.bottom};
+    r = {0, 0, 0, 0};
+    ::AdjustWindowRectEx(&r, style, menu, exStyle);
+    auto scale = [&](LONG v) {
+        return static_cast<LONG>(::MulDiv(v, static_cast<int>(dpi), static_cast<int>(windowDpi)));
+    };
+    return {scale(-r.left), scale(-r.top), scale(r.right), scale(r.bottom)};
+}
+
+}  // namespace
+
+void TWin32FormPeer::ApplyBounds() {
+    if (!hasBounds_ || !handle_) return;
+    int design = DesignDpi();
+    const TDesignBounds &b = bounds_;
+    if (dpi_ == static_cast<UINT>(design)) {
+        // Windows' own sizes are the outer ones.
+        ::SetWindowPos(handle_, nullptr, b.Left, b.Top, b.Width, b.Height,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    // The client area the form has at its design DPI, scaled; the frame is Windows'.
+    RECT designFrame = FrameAt(handle_, static_cast<UINT>(design), dpi_);
+    RECT frame = FrameAt(handle_, dpi_, dpi_);
+    int clientWidth =
+        ScaleLength(std::max(b.Width - static_cast<int>(designFrame.left + designFrame.right), 0),
+                    dpi_, design);
+    int clientHeight =
+        ScaleLength(std::max(b.Height - static_cast<int>(designFrame.top + designFrame.bottom), 0),
+                    dpi_, design);
+    int outerWidth = clientWidth + static_cast<int>(frame.left + frame.right);
+    int outerHeight = clientHeight + static_cast<int>(frame.top + frame.bottom);
+    ::SetWindowPos(handle_, nullptr, ScaleLength(b.Left, dpi_, design),
+                   ScaleLength(b.Top, dpi_, design), outerWidth, outerHeight,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    // A menu bar that Windows draws taller than the metrics say (a wrapped one): the
+    // client area keeps its size.
+    RECT client{};
+    ::GetClientRect(handle_, &client);
+    if (client.right != clientWidth || client.bottom != clientHeight)
+        ::SetWindowPos(handle_, nullptr, 0, 0,
+                       outerWidth + clientWidth - static_cast<int>(client.right),
+                       outerHeight + clientHeight - static_cast<int>(client.bottom),
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+}
+
+void TWin32FormPeer::DpiChanged(UINT dpi, const RECT &suggested) {
+    dpi_ = dpi;
+    ::SetWindowPos(handle_, nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    for (TWin32ChildWindow *child : children_) child->Rescale();
 }
 
 void TWin32FormPeer::SetVisible(bool visible) {
     if (!visible) {
         ::ShowWindow(handle_, SW_HIDE);
         return;
+    }
+    if (!shown_) {
+        // The form description is read whole by now, its PixelsPerInch with it.
+        shown_ = true;
+        dpi_ = WindowDpi(handle_);
+        ApplyBounds();
+        for (TWin32ChildWindow *child : children_) child->Rescale();
     }
     ::ShowWindow(handle_, ::IsWindowVisible(handle_) ? SW_SHOW : SW_SHOWNORMAL);
     ::SetForegroundWindow(handle_);
@@ -231,6 +312,9 @@ LRESULT TWin32FormPeer::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
         }
         case WM_SETCURSOR:
             return SetCursorMessage(reinterpret_cast<HWND>(wParam), wParam, lParam);
+        case WM_DPICHANGED:
+            if (lParam) DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+            return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT: {
             TWin32Window *peer = TWin32Window::Of(reinterpret_cast<HWND>(lParam));

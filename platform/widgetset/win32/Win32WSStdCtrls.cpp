@@ -32,11 +32,50 @@ public:
 
     void SetCaption(const AnsiString &text) override {
         ::SetWindowTextW(handle_, Win32Text::Wide(text).c_str());
+        RefitFont();
+    }
+    void SetBounds(int left, int top, int width, int height) override {
+        Place(left, top, width, height);
+        RefitFont();
     }
     void Notify(WORD code) override {
         if (code == BN_CLICKED) button_->Click();
     }
 
+    // Scaled, a caption grows by whole pixels of its font (half-width characters of 15
+    // pixels are 8 wide): where it would no longer fit the scaled button, a pixel smaller,
+    // down to the design height, so that the caption and its access key show whole.
+    HFONT ScaledFont(const TFontData &font, UINT dpi, int designDpi) override {
+        HFONT made = MakeFont(font, dpi, designDpi);
+        if (!handle_ || dpi == static_cast<UINT>(designDpi)) return made;
+        RECT place = DevicePlace();
+        int room = place.right - place.left - ScaleLength(6, dpi, designDpi);
+        TFontData smaller = font;
+        int design = font.Height < 0 ? -font.Height : font.Height;
+        for (int height = ScaleLength(design, dpi, designDpi);
+             height > design && CaptionWidth(made) > room; --height) {
+            ::DeleteObject(made);
+            smaller.Height = font.Height < 0 ? -(height - 1) : height - 1;
+            made = MakeFont(smaller);
+        }
+        return made;
+    }
+
+private:
+    int CaptionWidth(HFONT font) const {
+        int length = ::GetWindowTextLengthW(handle_);
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        ::GetWindowTextW(handle_, text.data(), length + 1);
+        HDC dc = ::GetDC(handle_);
+        HGDIOBJ old = ::SelectObject(dc, font);
+        RECT r{0, 0, 0, 0};
+        ::DrawTextW(dc, text.c_str(), length, &r, DT_CALCRECT | DT_SINGLELINE);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(handle_, dc);
+        return r.right - r.left;
+    }
+
+public:
 private:
     TButton *button_;
 };

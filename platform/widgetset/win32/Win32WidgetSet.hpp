@@ -46,6 +46,10 @@ private:
     bool terminated_ = false;
 };
 
+// Windows before 10 (1607) have no DPI of a window, only the screen's: with `only`, the
+// widget set acts as there (for the tests, on a Windows that has it).
+void Win32UseScreenDpiOnly(bool only);
+
 // The window of a peer of this widget set (for a form, its top-level window); none for
 // another's.
 HWND__ *Win32WindowOf(const TControlPeer *peer);

@@ -16,7 +16,6 @@ objdump=$4 version=$5
 source "$here/../../e2e/lib.sh" "$2" # the display, key presses, fail, WORK
 # shellcheck source=tools/wine-env.sh
 source "$here/../../../tools/wine-env.sh"
-x64=$QUINDRAL
 
 cleanup() {
     wine_env_server_stop
@@ -56,7 +55,8 @@ lnk=$(sed -n 2p "$WORK/unix")
 
 [ "$(cd "$programs" && ls)" = $'quindral.exe\nreadme.txt\nuninstall.exe' ] ||
     fail "installed in $win_programs: $(ls "$programs")"
-cmp "$x64" "$programs/quindral.exe" || fail "the installed program is not the 64-bit build's"
+unzip -p "$zip" "quindral-$version/x64/quindral.exe" >"$WORK/x64.exe"
+cmp "$WORK/x64.exe" "$programs/quindral.exe" || fail "the installed program is not the zip's 64-bit one"
 unzip -p "$zip" "quindral-$version/readme.txt" >"$WORK/readme.txt"
 cmp "$WORK/readme.txt" "$programs/readme.txt" || fail "the installed read-me is not the zip's"
 [ -f "$lnk" ] || fail "no Start menu entry $win_lnk"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The zip a Windows user downloads: its files, the builds' own programs in it (the 64-bit
-# one under x64, the 32-bit one under x86), and the read-me as Notepad needs it (UTF-8
+# The zip a Windows user downloads: its files, the builds' own programs in it, stripped
+# (the 64-bit one under x64, the 32-bit one under x86), and the read-me as Notepad needs it (UTF-8
 # with its mark, CR LF) saying the things a user must know, byte for byte.
 #   zip.sh ZIP X64-PROGRAM X86-PROGRAM OBJDUMP VERSION
 set -euo pipefail
@@ -19,12 +19,31 @@ printf '%s\n' "$top/readme.txt" "$top/x64/quindral.exe" "$top/x86/quindral.exe" 
 diff "$work/expected" "$work/list" >&2 || fail "the zip's files differ (< expected, > zipped)"
 unzip -q "$zip" -d "$work"
 
-cmp "$x64" "$work/$top/x64/quindral.exe" || fail "x64\\quindral.exe is not the 64-bit build's program"
-cmp "$x86" "$work/$top/x86/quindral.exe" || fail "x86\\quindral.exe is not the 32-bit build's program"
+# The builds' programs, stripped of their symbols and debugging sections, with the
+# link's time stamp.
+pe_stamp() {
+    local header
+    header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+    od -An -tu4 -j$((header + 8)) -N4 "$1" | tr -d ' '
+}
+SOURCE_DATE_EPOCH=$(pe_stamp "$x64") x86_64-w64-mingw32-strip --strip-all -o "$work/x64.exe" "$x64"
+SOURCE_DATE_EPOCH=$(pe_stamp "$x86") i686-w64-mingw32-strip --strip-all -o "$work/x86.exe" "$x86"
+cmp "$work/x64.exe" "$work/$top/x64/quindral.exe" || fail "x64\\quindral.exe is not the 64-bit build's program, stripped"
+cmp "$work/x86.exe" "$work/$top/x86/quindral.exe" || fail "x86\\quindral.exe is not the 32-bit build's program, stripped"
+for arch in x64 x86; do
+    ! "$objdump" -h "$work/$top/$arch/quindral.exe" | grep -q ' \.debug_' ||
+        fail "$arch\\quindral.exe keeps debugging sections"
+    ! "$objdump" -f "$work/$top/$arch/quindral.exe" | grep -q HAS_SYMS ||
+        fail "$arch\\quindral.exe keeps its symbols"
+done
 for pair in x64:pei-x86-64 x86:pei-i386; do
     "$objdump" -f "$work/$top/${pair%%:*}/quindral.exe" | grep -q "file format ${pair#*:}\$" ||
         fail "${pair%%:*}\\quindral.exe is no ${pair#*:} program"
 done
+
+# Both programs as unpacked still tell Windows how they want to be run.
+python3 "$(dirname "$0")/../../../tools/check_manifest.py" "$work/$top/x64/quindral.exe" \
+    "$work/$top/x86/quindral.exe" >&2 || fail "a program's manifest is not as wanted"
 
 readme=$work/$top/readme.txt
 [ "$(head -c3 "$readme" | od -An -tx1)" = " ef bb bf" ] || fail "the read-me has no UTF-8 mark"
