@@ -154,8 +154,8 @@ windows_window_figures() {
     cmake --build build-windows --target quindral quindral_bench_win32_window \
         quindral_bench_win32_bare
     (
-        # shellcheck source=tools/wine-env.sh
-        source tools/wine-env.sh
+        # shellcheck source=tools/lib/wine-env.sh
+        source tools/lib/wine-env.sh
         wine_env_init "$PWD/build-windows/bench-window-prefix" "$DISPLAY"
         wine_env_server_start
         trap 'wine_env_server_stop; rm -f "$WINEPREFIX/dosdevices/a:"' EXIT
@@ -165,7 +165,7 @@ windows_window_figures() {
         # A drive of $2 entries in A:\Windows and $3 in A:\Windows\System, "." and ".."
         # included, named as bench/BenchDrive.cpp names them.
         make_drive_a() {
-            python3 tools/bench_drive.py "$1" "$2" "$3"
+            python3 tools/lib/bench_drive.py "$1" "$2" "$3"
             ln -sfn "$1" "$WINEPREFIX/dosdevices/a:"
         }
 

@@ -3,7 +3,7 @@
 # after a comparison: build-windows/quindral.exe under Wine (a Japanese prefix of its own,
 # build-windows/screenshot-prefix, made once) and a window manager (icewm, for the title
 # bar and the window's icon) on a virtual display, over the demonstration drive of
-# tools/demo-drive.sh, as A: (Wine's C: holds Wine itself). The clock is set (faketime)
+# tools/lib/demo-drive.sh, as A: (Wine's C: holds Wine itself). The clock is set (faketime)
 # and the file times are fixed, so the picture changes only when the window does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,10 +14,10 @@ cmake --build build-windows --target quindral >/dev/null
 top=$PWD
 work=$(mktemp -d /tmp/quindral-shot.XXXXXX)
 pids=()
-# shellcheck source=tools/wine-env.sh
-source tools/wine-env.sh
-# shellcheck source=tools/demo-drive.sh
-source tools/demo-drive.sh
+# shellcheck source=tools/lib/wine-env.sh
+source tools/lib/wine-env.sh
+# shellcheck source=tools/lib/demo-drive.sh
+source tools/lib/demo-drive.sh
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     wine_env_server_stop

@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/release.sh >/dev/null
 top=$PWD
-# shellcheck source=tools/demo-drive.sh
-source tools/demo-drive.sh
+# shellcheck source=tools/lib/demo-drive.sh
+source tools/lib/demo-drive.sh
 work=$(mktemp -d /tmp/quindral-shot.XXXXXX)
 pids=()
 cleanup() {

@@ -5,8 +5,8 @@
 # The exit code is the program's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tools/wine-env.sh
-source "$here/../../tools/wine-env.sh"
+# shellcheck source=tools/lib/wine-env.sh
+source "$here/../../tools/lib/wine-env.sh"
 prefix=$1
 shift
 work=$(mktemp -d /tmp/quindral-display.XXXXXX)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The layers of the tree, checked from its #include lines:
-- no two folders of platform/ include each other (tools/folder_cycles.py);
+- no two folders of platform/ include each other (tools/ctest/folder_cycles.py);
 - only platform/host/<host>/ and platform/widgetset/<toolkit>/ include a header of the
   host (POSIX, Win32, iconv) or of a toolkit (Qt): the rest of the platform and the
   system's own folders build unchanged on every host;
