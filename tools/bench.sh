@@ -19,7 +19,12 @@
 # program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+# Part 4 needs the Windows build's packages too.
+if [ "${QUINDRAL_BENCH_WINDOWS:-1}" = 0 ]; then
+    bash tools/setup.sh bench
+else
+    bash tools/setup.sh bench windows
+fi
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUINDRAL_BENCH=ON \
     -DQUINDRAL_TESTS=OFF -DQUINDRAL_SANITIZE=OFF -DQUINDRAL_WERROR=OFF >/dev/null
 cmake --build build-bench --target quindral_bench quindral quindral_bench_window \

@@ -7,7 +7,8 @@
 # and the file times are fixed, so the picture changes only when the window does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+# The window manager and the set clock come with the tests' packages.
+bash tools/setup.sh windows tests
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DQUINDRAL_WERROR=ON -DQUINDRAL_BENCH=ON >/dev/null
 cmake --build build-windows --target quindral >/dev/null

@@ -6,7 +6,8 @@
 # picture changes only when the window does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+# The window manager and the set clock come with the tests' packages.
+bash tools/setup.sh tests
 bash tools/release.sh >/dev/null
 top=$PWD
 # shellcheck source=tools/lib/demo-drive.sh
