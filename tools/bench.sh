@@ -19,7 +19,7 @@
 # program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Part 4 needs the Windows build's packages too.
+# The Windows program's window (4. above) needs the Windows build's packages too.
 if [ "${QUINDRAL_BENCH_WINDOWS:-1}" = 0 ]; then
     bash tools/setup.sh bench
 else
