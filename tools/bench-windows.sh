@@ -10,14 +10,14 @@
 # included) is made here, in a prefix of its own (build-windows/bench-prefix, made once).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+bash tools/setup.sh windows
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DQUINDRAL_WERROR=ON -DQUINDRAL_BENCH=ON >/dev/null
 cmake --build build-windows --target quindral_bench_win32
 
 tmp=$(mktemp -d /tmp/quindral-bench-windows-XXXXXX)
-# shellcheck source=tools/wine-env.sh
-source tools/wine-env.sh
+# shellcheck source=tools/lib/wine-env.sh
+source tools/lib/wine-env.sh
 wine_env_init "$PWD/build-windows/bench-prefix"
 cleanup() {
     wine_env_server_stop
@@ -26,7 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-python3 tools/bench_drive.py "$tmp/drive_a" 2000 2998
+python3 tools/lib/bench_drive.py "$tmp/drive_a" 2000 2998
 ln -sfn "$tmp/drive_a" "$WINEPREFIX/dosdevices/a:"
 wine_env_server_start
 "$WINE64" build-windows/bench/win32/quindral_bench_win32.exe "$@"

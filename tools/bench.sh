@@ -23,7 +23,12 @@
 # program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+# The Windows program's window (4. above) needs the Windows build's packages too.
+if [ "${QUINDRAL_BENCH_WINDOWS:-1}" = 0 ]; then
+    bash tools/setup.sh bench
+else
+    bash tools/setup.sh bench windows
+fi
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUINDRAL_BENCH=ON \
     -DQUINDRAL_TESTS=OFF -DQUINDRAL_SANITIZE=OFF -DQUINDRAL_WERROR=OFF >/dev/null
 cmake --build build-bench --target quindral_bench quindral quindral_bench_window \
@@ -158,8 +163,8 @@ windows_window_figures() {
     cmake --build build-windows --target quindral quindral_bench_win32_window \
         quindral_bench_win32_bare
     (
-        # shellcheck source=tools/wine-env.sh
-        source tools/wine-env.sh
+        # shellcheck source=tools/lib/wine-env.sh
+        source tools/lib/wine-env.sh
         wine_env_init "$PWD/build-windows/bench-window-prefix" "$DISPLAY"
         wine_env_server_start
         trap 'wine_env_server_stop; rm -f "$WINEPREFIX/dosdevices/a:"' EXIT
@@ -169,7 +174,7 @@ windows_window_figures() {
         # A drive of $2 entries in A:\Windows and $3 in A:\Windows\System, "." and ".."
         # included, named as bench/BenchDrive.cpp names them.
         make_drive_a() {
-            python3 tools/bench_drive.py "$1" "$2" "$3"
+            python3 tools/lib/bench_drive.py "$1" "$2" "$3"
             ln -sfn "$1" "$WINEPREFIX/dosdevices/a:"
         }
 

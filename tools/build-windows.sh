@@ -11,7 +11,7 @@
 # installer are not made, as the programs may not be.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+bash tools/setup.sh windows
 for arch in x86_64 i686; do
     folder=build-windows
     [ "$arch" = i686 ] && folder=build-windows-i686

@@ -12,7 +12,7 @@
 # closes the window (Alt+E).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+bash tools/setup.sh run
 bash tools/release.sh
 
 # A demonstration prefix whose C: drive has a Windows folder with a few entries.

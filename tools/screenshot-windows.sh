@@ -3,7 +3,7 @@
 # after a comparison: build-windows/quindral.exe under Wine (a Japanese prefix of its own,
 # build-windows/screenshot-prefix, made once) and a window manager (icewm, for the title
 # bar and the window's icon) on a virtual display, over the demonstration drive of
-# tools/demo-drive.sh, as A: (Wine's C: holds Wine itself). The clock is set (faketime)
+# tools/lib/demo-drive.sh, as A: (Wine's C: holds Wine itself). The clock is set (faketime)
 # and the file times are fixed, so the picture changes only when the window does.
 #   screenshot-windows.sh [DPI FILE]   the display at DPI pixels per inch (96: 100 %, the
 #                                      default; 144: 150 %) into FILE
@@ -11,17 +11,18 @@ set -euo pipefail
 dpi=${1:-96}
 picture=${2:-docs/screenshot-windows.png}
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+# The window manager and the set clock come with the tests' packages.
+bash tools/setup.sh windows tests
 cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DQUINDRAL_WERROR=ON -DQUINDRAL_BENCH=ON >/dev/null
 cmake --build build-windows --target quindral >/dev/null
 top=$PWD
 work=$(mktemp -d /tmp/quindral-shot.XXXXXX)
 pids=()
-# shellcheck source=tools/wine-env.sh
-source tools/wine-env.sh
-# shellcheck source=tools/demo-drive.sh
-source tools/demo-drive.sh
+# shellcheck source=tools/lib/wine-env.sh
+source tools/lib/wine-env.sh
+# shellcheck source=tools/lib/demo-drive.sh
+source tools/lib/demo-drive.sh
 cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     wine_env_server_stop

@@ -6,11 +6,12 @@
 # picture changes only when the window does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
+# The window manager and the set clock come with the tests' packages.
+bash tools/setup.sh tests
 bash tools/release.sh >/dev/null
 top=$PWD
-# shellcheck source=tools/demo-drive.sh
-source tools/demo-drive.sh
+# shellcheck source=tools/lib/demo-drive.sh
+source tools/lib/demo-drive.sh
 work=$(mktemp -d /tmp/quindral-shot.XXXXXX)
 pids=()
 cleanup() {

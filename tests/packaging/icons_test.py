@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The packaged theme icons against their drawings in tools/make_icons.py, read back by
-another program's decoder (ImageMagick for the PNGs, an XML parser for the SVG): each
-size has every pixel of its drawing in its place, and only the drawing's 16 colours and
+"""The packaged theme icons against their drawings in tools/generators/make_icons.py, read
+back by another program's decoder (ImageMagick for the PNGs, an XML parser for the SVG):
+each size has every pixel of its drawing in its place, and only the drawing's 16 colours and
 full transparency, so nothing was smoothed.
 
     python3 icons_test.py RELEASE_FOLDER     (the folder that holds quindral_*.deb)
@@ -16,7 +16,8 @@ import unittest
 import xml.etree.ElementTree as ET
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-spec = importlib.util.spec_from_file_location("make_icons", os.path.join(TOP, "tools", "make_icons.py"))
+spec = importlib.util.spec_from_file_location(
+    "make_icons", os.path.join(TOP, "tools", "generators", "make_icons.py"))
 icons = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(icons)
 COLOURS = dict(icons.PALETTE)

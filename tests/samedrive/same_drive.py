@@ -5,7 +5,7 @@ odd entries, write the same snapshot file from line 3 on, and for the same chang
 same report and log file. Each difference the two hosts are known to have is written out
 below (KNOWN), the line each host writes; any other difference fails the test.
 
-    same_drive.py --linux PROGRAM --windows PROGRAM.exe --wine-run tools/wine-run.sh
+    same_drive.py --linux PROGRAM --windows PROGRAM.exe --wine-run tools/ctest/wine-run.sh
                   --prefix WINE_PREFIX
 """
 import argparse, calendar, datetime, difflib, os, shutil, subprocess, sys, tempfile

@@ -3,7 +3,7 @@
 // new folder with a free drive letter of its own, which the platform shows the system
 // under the letter the test asked for; host paths there are Windows paths in UTF-8 (a
 // drive's is its root under its own letter, such as "B:\\"), and the time zone is the
-// one the program started with (tools/wine-run.sh gives it JST-9).
+// one the program started with (tools/ctest/wine-run.sh gives it JST-9).
 //
 //   support::TempDrives drives;                 // new prefix, TZ fixed to JST-9
 //   std::string c = drives.AddDrive('C');       // C:\ is the host folder c

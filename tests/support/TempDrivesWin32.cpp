@@ -129,7 +129,7 @@ FixedTimeZone::FixedTimeZone(const char *tz) : hadOld_(false) {
     if (!bias || *bias != Win32Testing::TimeZoneBias()) {
         ADD_FAILURE() << "the program runs with a time zone of bias "
                       << Win32Testing::TimeZoneBias() << " minutes, not " << tz
-                      << " (run it with tools/wine-run.sh)";
+                      << " (run it with tools/ctest/wine-run.sh)";
     }
 }
 

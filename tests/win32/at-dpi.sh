@@ -7,8 +7,8 @@
 #   at-dpi.sh PREFIX DPI win32_tests.exe
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tools/wine-env.sh
-source "$here/../../tools/wine-env.sh"
+# shellcheck source=tools/lib/wine-env.sh
+source "$here/../../tools/lib/wine-env.sh"
 prefix=$1-dpi dpi=$2 tests=$3
 wine_env_init "$prefix"
 trap wine_env_server_stop EXIT

@@ -6,8 +6,8 @@
 # (1024x768 otherwise).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tools/wine-env.sh
-source "$here/../../tools/wine-env.sh"
+# shellcheck source=tools/lib/wine-env.sh
+source "$here/../../tools/lib/wine-env.sh"
 prefix=$1
 shift
 work=$(mktemp -d /tmp/quindral-display.XXXXXX)

@@ -14,8 +14,8 @@ zip=$(readlink -f "$3")
 objdump=$4 version=$5
 # shellcheck source=tests/e2e/lib.sh
 source "$here/../../e2e/lib.sh" "$2" # the display, key presses, fail, WORK
-# shellcheck source=tools/wine-env.sh
-source "$here/../../../tools/wine-env.sh"
+# shellcheck source=tools/lib/wine-env.sh
+source "$here/../../../tools/lib/wine-env.sh"
 
 cleanup() {
     wine_env_server_stop

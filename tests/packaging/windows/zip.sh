@@ -42,7 +42,7 @@ for pair in x64:pei-x86-64 x86:pei-i386; do
 done
 
 # Both programs as unpacked still tell Windows how they want to be run.
-python3 "$(dirname "$0")/../../../tools/check_manifest.py" "$work/$top/x64/quindral.exe" \
+python3 "$(dirname "$0")/../../../tools/ctest/check_manifest.py" "$work/$top/x64/quindral.exe" \
     "$work/$top/x86/quindral.exe" >&2 || fail "a program's manifest is not as wanted"
 
 readme=$work/$top/readme.txt

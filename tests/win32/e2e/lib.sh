@@ -9,8 +9,8 @@ set -euo pipefail
 e2e_win32=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$e2e_win32/../../e2e/lib.sh" "$1"
-# shellcheck source=tools/wine-env.sh
-source "$e2e_win32/../../../tools/wine-env.sh"
+# shellcheck source=tools/lib/wine-env.sh
+source "$e2e_win32/../../../tools/lib/wine-env.sh"
 PROBE=$(readlink -f "$2")
 PREFIX=$(readlink -f "$3")
 LINUX_QUINDRAL=${4:-}

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The layers of the tree, checked from its #include lines:
 - no two folders of the tree include each other, directly or through others
-  (tools/folder_cycles.py): each folder builds on the ones below it;
+  (tools/ctest/folder_cycles.py): each folder builds on the ones below it;
 - only platform/host/<host>/ and platform/widgetset/<toolkit>/ include a header of the
   host (POSIX, Win32, iconv) or of a toolkit (Qt): the rest of the platform and the
   system's own folders build unchanged on every host;

@@ -1,23 +1,36 @@
 #!/usr/bin/env python3
-"""Writes Quindral's icons as Windows icon files from the drawings below.
+"""Quindral's icons, from the drawings below.
+
+Without OUT it writes the Windows icon files the program is built with:
 
 app/Form1.ico    the main window's icon: a folder under a magnifier, 32 x 32 and 16 x 16
 app/Quindral.ico the application's icon: a file list under a magnifier, 32 x 32
 
-FILES_16, the application's icon drawn again at 16 x 16, is not in the .ico: the
-desktop's icon theme takes it (packaging/make_icons.py) where the 32 x 32 drawing halved
-would lose its lines.
+and, with --dfm, the form's icon into the Icon.Data property of app/Unit1.dfm too.
+
+With --theme OUT (at build time, for the Linux package) it writes the application's icon
+for the desktop's icon theme:
+
+    OUT/hicolor/<n>x<n>/apps/quindral.png  for n in 16 32 48 64 128 256
+    OUT/hicolor/scalable/apps/quindral.svg
+
+Each theme size starts from the largest drawing not larger than itself: FILES_16, the
+application's icon drawn again at 16 x 16 (not in the .ico), where the 32 x 32 drawing
+halved would lose its lines. The pixels are scaled without smoothing, each taking the
+colour of the drawing's pixel under its centre, so the picture keeps its hard edges and
+its 16 colours at every size.
 
 Each drawing is a block of rows, one letter a pixel, in the 16 colours of the standard
-VGA palette (the order Windows gives them). '.' is transparent. With --dfm, the form's
-icon is also written into the Icon.Data property of app/Unit1.dfm.
+VGA palette (the order Windows gives them). '.' is transparent.
 
-    python3 tools/make_icons.py [--dfm]
+    python3 tools/generators/make_icons.py [--dfm]
+    python3 tools/generators/make_icons.py --theme OUT
 """
 import os
 import re
 import struct
 import sys
+import zlib
 
 # Letter -> palette index. Capitals are the dark colours, small letters the bright ones.
 PALETTE = [
@@ -39,6 +52,10 @@ PALETTE = [
     ("W", (0xFF, 0xFF, 0xFF)),  # white
 ]
 INDEX = {letter: i for i, (letter, _) in enumerate(PALETTE)}
+
+# The theme's sizes and the icon's name there.
+SIZES = (16, 32, 48, 64, 128, 256)
+NAME = "quindral"
 
 FOLDER_32 = """
 ................................
@@ -203,15 +220,87 @@ def dfm_hex(data, indent):
     return "\n".join(pad + text[i:i + 64] for i in range(0, len(text), 64))
 
 
+def scaled(lines, size):
+    """The drawing's rows at size x size, nearest pixel under each centre."""
+    n = len(lines)
+    pick = [(2 * i + 1) * n // (2 * size) for i in range(size)]
+    return ["".join(lines[y][x] for x in pick) for y in pick]
+
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(lines):
+    """An 8-bit palette PNG: the 16 colours, then '.' as the one transparent entry."""
+    size = len(lines)
+    index = dict(INDEX)
+    index["."] = len(PALETTE)
+    palette = b"".join(bytes(rgb) for _, rgb in PALETTE) + b"\0\0\0"
+    alpha = b"\xff" * len(PALETTE) + b"\0"
+    raw = b"".join(b"\0" + bytes(index[ch] for ch in line) for line in lines)
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 3, 0, 0, 0))
+            + chunk(b"PLTE", palette)
+            + chunk(b"tRNS", alpha)
+            + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def svg(lines):
+    """One rectangle for each run of a colour along a row; crisp edges keep the pixels."""
+    size = len(lines)
+    colour = {letter: "#%02x%02x%02x" % rgb for letter, rgb in PALETTE}
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d"'
+           ' shape-rendering="crispEdges">' % (size, size, size, size)]
+    for y, line in enumerate(lines):
+        x = 0
+        while x < size:
+            end = x
+            while end < size and line[end] == line[x]:
+                end += 1
+            if line[x] != ".":
+                out.append('<rect x="%d" y="%d" width="%d" height="1" fill="%s"/>'
+                           % (x, y, end - x, colour[line[x]]))
+            x = end
+    out.append("</svg>")
+    return "\n".join(out) + "\n"
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def write_theme(out):
+    small, large = rows(FILES_16), rows(FILES_32)
+    for size in SIZES:
+        lines = large if size >= len(large) else small
+        write(os.path.join(out, "hicolor", "%dx%d" % (size, size), "apps", NAME + ".png"),
+              png(scaled(lines, size)))
+    write(os.path.join(out, "hicolor", "scalable", "apps", NAME + ".svg"),
+          svg(large).encode("ascii"))
+
+
 def main():
-    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    args = sys.argv[1:]
+    if args[:1] == ["--theme"]:
+        if len(args) != 2:
+            raise SystemExit("usage: make_icons.py --theme OUT")
+        write_theme(args[1])
+        return
+    if args not in ([], ["--dfm"]):
+        raise SystemExit("usage: make_icons.py [--dfm] | --theme OUT")
+    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
     form_icon = icon_file(FOLDER_32, FOLDER_16)
     app_icon = icon_file(FILES_32)
     with open(os.path.join(top, "app", "Form1.ico"), "wb") as f:
         f.write(form_icon)
     with open(os.path.join(top, "app", "Quindral.ico"), "wb") as f:
         f.write(app_icon)
-    if "--dfm" in sys.argv[1:]:
+    if args == ["--dfm"]:
         path = os.path.join(top, "app", "Unit1.dfm")
         with open(path, encoding="utf-8") as f:
             text = f.read()

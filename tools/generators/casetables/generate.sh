@@ -2,12 +2,12 @@
 # Regenerates platform/rtl/CaseTable.hpp and CaseTable.cpp from Windows' own case mapping:
 # builds casedump.exe, runs it under Wine, writes the tables, and checks the written code
 # against the dump for every UTF-16 unit before it replaces the files in the tree.
-# Needs what tools/setup.sh installs.
+# Needs what `tools/setup.sh windows` installs.
 #
-#   tools/casetables/generate.sh [WINEPREFIX]   # an existing wine-env.sh prefix saves ~10 s
+#   tools/generators/casetables/generate.sh [WINEPREFIX]   # an existing wine-env.sh prefix saves ~10 s
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-here=$root/tools/casetables
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+here=$root/tools/generators/casetables
 
 work=$(mktemp -d)
 prefix=${1:-$work/prefix}
@@ -20,8 +20,8 @@ trap cleanup EXIT
 
 x86_64-w64-mingw32-gcc -O1 -Wall -Wextra -Werror -o "$work/casedump.exe" "$here/casedump.c"
 
-# shellcheck source=../wine-env.sh
-source "$root/tools/wine-env.sh"
+# shellcheck source=tools/lib/wine-env.sh
+source "$root/tools/lib/wine-env.sh"
 wine_env_init "$prefix"
 "$WINE64" "$work/casedump.exe" >"$work/pairs.txt"
 

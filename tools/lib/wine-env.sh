@@ -1,6 +1,6 @@
 # Sourced from bash, not run: a throwaway 64-bit Wine prefix for the Windows build's tests and tools.
 #
-#   source tools/wine-env.sh
+#   source tools/lib/wine-env.sh
 #   wine_env_init /tmp/quindral-wine [DISPLAY]   # exports the environment, makes the prefix once
 #   wine_env_server_start                        # optional, before many short programs
 #   "$WINE64" program.exe

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The Windows build's CTest fixture: `start PREFIX` makes the prefix where it is missing
-# (tools/wine-env.sh) and starts a warm wineserver, so that each test program starts in
+# (tools/lib/wine-env.sh) and starts a warm wineserver, so that each test program starts in
 # a tenth of a second; `stop PREFIX` ends the server. The server's and the warm-up
 # program's streams go to /dev/null (wine_env_server_start): a service that kept CTest's
 # pipes would make CTest wait for ever.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tools/wine-env.sh
-source "$here/wine-env.sh"
+# shellcheck source=tools/lib/wine-env.sh
+source "$here/../lib/wine-env.sh"
 case "${1-}" in
     start)
         wine_env_init "$2"
