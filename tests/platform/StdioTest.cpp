@@ -1,7 +1,9 @@
 // The run-time's streams and directory calls on Windows paths: text line ends both ways,
 // results and errno as the run-time gives them, a full disk seen at the flush, files
 // that are not files on the disk or are read-only, and replacements.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "platform/rtl/Stdio.hpp"
+#include "platform/rtl/SysUtils.hpp"
+#include "platform/rtl/Testing.hpp"
 #include "support/FileSteps.h"
 #include "support/TempDrives.h"
 
@@ -28,6 +32,16 @@ std::vector<std::string> Entries(const std::string &folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// New files with a name from the start, as a file system without O_TMPFILE makes them
+// and as Windows makes them: for the tests that look at the new file by its name.
+struct NamedNewFiles {
+    NamedNewFiles() : before(PlatformTesting::ForceNamedNewFiles(true)) {}
+    ~NamedNewFiles() { PlatformTesting::ForceNamedNewFiles(before); }
+    NamedNewFiles(const NamedNewFiles &) = delete;
+    NamedNewFiles &operator=(const NamedNewFiles &) = delete;
+    bool before;
+};
 
 class CrtStreams : public ::testing::Test {
 protected:
@@ -240,6 +254,7 @@ TEST_F(CrtStreams, RenameNeverReplacesAndRemoveTakesFilesOnly) {
 // The old bytes stay at the target until freplace; the new file is the only other entry
 // meanwhile, and the target's own entry (found in any letter case) takes the new bytes.
 TEST_F(CrtStreams, AReplacementTakesTheTargetsPlaceOnlyWhenPut) {
+    NamedNewFiles named;
     std::string kavru = TempDrives::MakeFolder(c + "/KAVRU");
     TempDrives::MakeFile(kavru + "/CZENKAI.TXT", "old\r\n");
 
@@ -283,6 +298,7 @@ TEST_F(CrtStreams, AReplacementTakesTheTargetsPlaceOnlyWhenPut) {
 // is flushed, on the disk before it replaces the target, and in place before the folder
 // is flushed.
 TEST_F(CrtStreams, AReplacementWritesSyncsReplacesThenSyncsTheFolder) {
+    NamedNewFiles named;
     TempDrives::MakeFile(c + "/a.txt", "old");
     support::FileSteps steps;
     std::vector<std::string> seen;
@@ -394,6 +410,7 @@ TEST_F(CrtStreams, AReplacementIsRefusedWhereItMayNotBeMade) {
 // A target made read-only, or a step failing, after the open: freplace replaces nothing
 // and tells a write failure (ferror) from a refusal; fdiscard then leaves no trace.
 TEST_F(CrtStreams, AReplacementThatFailsLeavesTheTargetAsItWas) {
+    NamedNewFiles named;
     struct Case {
         const char *what;
         FileStep step;  // the step that fails, or Create for none
@@ -441,6 +458,7 @@ TEST_F(CrtStreams, AReplacementThatFailsLeavesTheTargetAsItWas) {
 // Names taken by earlier runs, or by another instance at the same moment, never stop a
 // replacement: each makes a new file of its own.
 TEST_F(CrtStreams, ReplacementsAtOnceEachHaveTheirOwnFile) {
+    NamedNewFiles named;
     TempDrives::MakeFolder(c + "/a.txt.tmp");
     TempDrives::MakeFile(c + "/A.TXT.TMP.tmp", "stale");
     Crt::FILE *first = Crt::fopenreplacement("C:\\a.txt", "wt");
@@ -476,5 +494,194 @@ TEST_F(CrtStreams, InvalidArgumentsAreRefused) {
     Crt::fclose(f);
     EXPECT_EQ(support::TempDrives::ReadBytes(c + "/in.txt"), "x\n");
 }
+
+#ifndef _WIN32
+
+// Where the file system makes files without a name, the new file has none until it is
+// put in place: a writer that dies before then leaves nothing in the folder.
+TEST_F(CrtStreams, ANewFileHasNoNameUntilItIsPut) {
+    TempDrives::MakeFile(c + "/a.txt", "old");
+    Crt::FILE *f = Crt::fopenreplacement("C:\\a.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    Crt::fprintf(f, "new\n");
+    ASSERT_EQ(Crt::fsync(f), 0);
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"a.txt"}));
+    ASSERT_EQ(Crt::freplace(f), 0);
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"a.txt"}));
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/a.txt"), "new\r\n");
+
+    f = Crt::fopenreplacement("C:\\b.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    Crt::fprintf(f, "dropped\n");
+    EXPECT_EQ(Crt::fdiscard(f), 0);
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"a.txt"}));
+}
+
+// A named new file is locked for its writer from the moment it has a name, so that
+// another writer's removal of stale files passes it over.
+TEST_F(CrtStreams, ANamedNewFileIsLockedWhileItIsWritten) {
+    NamedNewFiles named;
+    Crt::FILE *f = Crt::fopenreplacement("C:\\a.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::string> during = Entries(c);
+    ASSERT_EQ(during.size(), 1u);
+    int other = ::open((c + "/" + during[0]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    errno = 0;
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+
+    // A second writer leaves it alone.
+    Crt::FILE *second = Crt::fopenreplacement("C:\\a.txt", "wt");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Entries(c).size(), 2u);
+    ASSERT_EQ(Crt::freplace(second), 0);
+    EXPECT_TRUE(std::filesystem::exists(c + "/" + during[0]));
+    ASSERT_EQ(Crt::freplace(f), 0);
+    ::close(other);
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"a.txt"}));
+}
+
+// Each replacement removes the stale new files that crashed writers left in its folder,
+// whichever target they were for, and nothing else: not a live writer's, not a link nor
+// what it leads to, not a folder, not another user's, not a name of another pattern.
+TEST_F(CrtStreams, AReplacementRemovesStaleNewFilesAndNothingElse) {
+    for (bool namedFiles : {false, true}) {
+        SCOPED_TRACE(namedFiles ? "named new files" : "new files without a name");
+        bool before = PlatformTesting::ForceNamedNewFiles(namedFiles);
+        std::string kavru = c + "/Kavru";
+        std::filesystem::remove_all(kavru);
+        TempDrives::MakeFolder(kavru);
+        std::string victim = TempDrives::MakeFile(drives.Temp() + "/victim", "victim");
+        struct Entry {
+            const char *name;
+            void (*make)(const std::string &at, const std::string &victim);
+            bool kept;
+        } entries[] = {
+            {"czenkai.txt.k3v9q0zt.tmp", [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); },
+             false},
+            {"czenkai.bak.00000000.tmp", [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); },
+             false},
+            {"Z97050390503.log.zzzzzzzz.tmp",
+             [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); }, false},
+            {"czenkai.txt.linkedaa.tmp", [](auto &at, auto &v) { TempDrives::MakeLink(v, at); },
+             true},
+            {"czenkai.txt.folderaa.tmp", [](auto &at, auto &) { TempDrives::MakeFolder(at); },
+             true},
+            {"czenkai.txt.K3V9Q0ZT.tmp", [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); },
+             true},
+            {"czenkai.txt.k3v9q0z.tmp", [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); },
+             true},
+            {"czenkai.txt.k3v9q0zt.tmp.old",
+             [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); }, true},
+            {".k3v9q0zt.tmp", [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); }, true},
+            {"czenkai.txt", [](auto &at, auto &) { TempDrives::MakeFile(at, "old"); }, true},
+        };
+        std::vector<std::string> kept;
+        for (const Entry &e : entries) {
+            e.make(kavru + "/" + e.name, victim);
+            if (e.kept) kept.push_back(e.name);
+        }
+        // A live writer's file: locked by another open of its own.
+        TempDrives::MakeFile(kavru + "/czenkai.txt.livefile.tmp", "live");
+        int live = ::open((kavru + "/czenkai.txt.livefile.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+        kept.push_back("czenkai.txt.livefile.tmp");
+        // Another user's, where the test can make one (as root).
+        TempDrives::MakeFile(kavru + "/czenkai.txt.theirsaa.tmp", "theirs");
+        if (::chown((kavru + "/czenkai.txt.theirsaa.tmp").c_str(), ::geteuid() + 4242,
+                    ::getegid()) == 0) {
+            kept.push_back("czenkai.txt.theirsaa.tmp");
+        }
+
+        Crt::FILE *f = Crt::fopenreplacement("C:\\Kavru\\czenkai.txt", "wt");
+        ASSERT_NE(f, nullptr);
+        Crt::fprintf(f, "new\n");
+        ASSERT_EQ(Crt::freplace(f), 0);
+        ::close(live);
+
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(Entries(kavru), kept);
+        EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.txt"), "new\r\n");
+        EXPECT_EQ(TempDrives::ReadBytes(victim), "victim");
+        PlatformTesting::ForceNamedNewFiles(before);
+    }
+}
+
+// Every call on a file or folder follows a link on the way, or at the entry itself, only
+// where it is the user's own: another user's gives EACCES, and nothing behind it is
+// read, renamed, removed or made. (Another user's link can be made as root only.)
+TEST_F(CrtStreams, AnotherUsersLinkIsFollowedByNoCall) {
+    std::string theirs = TempDrives::MakeFolder(drives.Temp() + "/theirs");
+    TempDrives::MakeFile(theirs + "/czenkai.txt", "their baseline");
+    std::string mine = TempDrives::MakeFolder(drives.Temp() + "/mine");
+    TempDrives::MakeFile(mine + "/czenkai.txt", "my baseline");
+    TempDrives::MakeLink(theirs, c + "/Theirs");
+    TempDrives::MakeLink(theirs + "/czenkai.txt", c + "/TheirFile.txt");
+    TempDrives::MakeLink(mine, c + "/Mine");
+    TempDrives::MakeLink(mine + "/czenkai.txt", c + "/MyFile.txt");
+    TempDrives::MakeFolder(c + "/Plain");
+    uid_t other = ::geteuid() + 4242;
+    if (::lchown((c + "/Theirs").c_str(), other, ::getegid()) != 0 ||
+        ::lchown((c + "/TheirFile.txt").c_str(), other, ::getegid()) != 0) {
+        GTEST_SKIP() << "another user's link needs root";
+    }
+
+    struct Reach {
+        const char *path;
+        bool foreign;
+    } reaches[] = {
+        {"C:\\Theirs", true},       {"C:\\THEIRS\\czenkai.txt", true},
+        {"C:\\Theirs\\none", true}, {"C:\\TheirFile.txt", true},
+        {"C:\\Mine", false},        {"C:\\Mine\\czenkai.txt", false},
+        {"C:\\MyFile.txt", false},  {"C:\\Plain", false},
+        {"C:\\None\\x", false},     {"Q:\\x", false},
+    };
+    for (const Reach &k : reaches) {
+        SCOPED_TRACE(k.path);
+        EXPECT_EQ(ReachedThroughForeignLink(k.path), k.foreign);
+    }
+
+    struct Call {
+        const char *what;
+        int (*call)();
+    } calls[] = {
+        {"fopen through a folder link",
+         [] { return Crt::fopen("C:\\Theirs\\czenkai.txt", "rt") != nullptr ? 0 : -1; }},
+        {"fopen of a file link",
+         [] { return Crt::fopen("C:\\TheirFile.txt", "rt") != nullptr ? 0 : -1; }},
+        {"fopen to write through a folder link",
+         [] { return Crt::fopen("C:\\Theirs\\new.txt", "wt") != nullptr ? 0 : -1; }},
+        {"rename from there",
+         [] { return Crt::rename("C:\\Theirs\\czenkai.txt", "C:\\Theirs\\czenkai_1.txt"); }},
+        {"rename to there", [] { return Crt::rename("C:\\Plain", "C:\\Theirs\\Plain"); }},
+        {"remove", [] { return Crt::remove("C:\\Theirs\\czenkai.txt"); }},
+        {"mkdir", [] { return Crt::mkdir("C:\\Theirs\\Sub"); }},
+        {"chdir", [] { return Crt::chdir("C:\\Theirs"); }},
+        {"replacement",
+         [] { return Crt::fopenreplacement("C:\\Theirs\\czenkai.txt", "wt") != nullptr ? 0 : -1; }},
+    };
+    for (const Call &k : calls) {
+        SCOPED_TRACE(k.what);
+        errno = 0;
+        EXPECT_EQ(k.call(), -1);
+        EXPECT_EQ(errno, EACCES);
+    }
+    EXPECT_EQ(Entries(theirs), (std::vector<std::string>{"czenkai.txt"}));
+    EXPECT_EQ(TempDrives::ReadBytes(theirs + "/czenkai.txt"), "their baseline");
+    EXPECT_TRUE(std::filesystem::is_directory(c + "/Plain"));
+
+    // The user's own links are followed.
+    Crt::FILE *f = Crt::fopen("C:\\Mine\\czenkai.txt", "rt");
+    ASSERT_NE(f, nullptr);
+    Crt::fclose(f);
+    f = Crt::fopen("C:\\MyFile.txt", "rt");
+    ASSERT_NE(f, nullptr);
+    Crt::fclose(f);
+    EXPECT_EQ(Crt::rename("C:\\Mine\\czenkai.txt", "C:\\Mine\\czenkai_1.txt"), 0);
+    EXPECT_EQ(Entries(mine), (std::vector<std::string>{"czenkai_1.txt"}));
+}
+
+#endif
 
 }  // namespace
