@@ -3,19 +3,29 @@
 // that are not files on the disk or are read-only, and replacements.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/file.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/Stdio.hpp"
 #include "platform/rtl/SysUtils.hpp"
 #include "platform/rtl/Testing.hpp"
+#ifdef _WIN32
+#include "platform/host/win32/Links.hpp"
+#include "platform/host/win32/Testing.hpp"
+#endif
 #include "support/FileSteps.h"
 #include "support/TempDrives.h"
 
@@ -680,6 +690,140 @@ TEST_F(CrtStreams, AnotherUsersLinkIsFollowedByNoCall) {
     Crt::fclose(f);
     EXPECT_EQ(Crt::rename("C:\\Mine\\czenkai.txt", "C:\\Mine\\czenkai_1.txt"), 0);
     EXPECT_EQ(Entries(mine), (std::vector<std::string>{"czenkai_1.txt"}));
+}
+
+#endif
+
+#ifdef _WIN32
+
+// A security identifier's bytes: revision 1, the count of sub-authorities, the 48-bit
+// authority (5, NT), then each sub-authority in little-endian order.
+std::string Sid(std::initializer_list<unsigned> subAuthorities) {
+    std::string bytes = {1, static_cast<char>(subAuthorities.size()), 0, 0, 0, 0, 0, 5};
+    for (unsigned part : subAuthorities)
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(part >> shift);
+    return bytes;
+}
+
+// Whose reparse point is followed: the token's user's, or the token's default owner's
+// (the Administrators group for an elevated administrator), and no one else's.
+TEST(Win32LinkOwners, OnlyTheUsersOwnReparsePointsAreFollowed) {
+    const std::string user = Sid({21, 1, 2, 3, 1001});
+    const std::string admins = Sid({32, 544});
+    struct Case {
+        const char *owner_;
+        std::string owner, tokenUser, tokenOwner;
+        bool followed;
+    } cases[] = {
+        {"the token's user", user, user, user, true},
+        {"Administrators, an elevated administrator's default owner", admins, user, admins, true},
+        {"Administrators, for a user who is not elevated", admins, user, user, false},
+        {"another user of the same domain", Sid({21, 1, 2, 3, 1002}), user, user, false},
+        {"a user of another domain, same last part", Sid({21, 9, 9, 9, 1001}), user, user, false},
+        {"Anonymous, as Wine gives another uid's", Sid({7}), user, user, false},
+        {"SYSTEM", Sid({18}), user, admins, false},
+        {"an owner that could not be read", "", user, user, false},
+        {"no owner read, no token owner read", "", user, "", false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.owner_);
+        EXPECT_EQ(Win32Links::MayFollow(k.owner, k.tokenUser, k.tokenOwner), k.followed);
+    }
+}
+
+// The new file is held for its writer alone (no share-delete) and marked for deletion
+// until it is put: a writer that ends before the move, as a killed one does, leaves
+// nothing; another writer removes a stale one no one holds, and leaves a held one.
+// The writer that ends: this program run again, writing to the target that
+// QUINDRAL_CHILD names, and ending without a close or a move, as a killed one would.
+TEST(Win32NewFiles, WriterThatEndsBeforeTheMove) {
+    const char *target = std::getenv("QUINDRAL_CHILD");
+    if (target == nullptr) GTEST_SKIP() << "run by ANewFileGoesWithAWriterThatEndsBeforeTheMove";
+    Crt::FILE *f = Crt::fopenreplacement(target, "wt");
+    if (f == nullptr || Crt::fprintf(f, "never put\n") < 0 || Crt::fsync(f) != 0) std::_Exit(3);
+    std::_Exit(7);
+}
+
+TEST_F(CrtStreams, ANewFileGoesWithAWriterThatEndsBeforeTheMove) {
+    TempDrives::MakeFile(c + "/a.txt", "old");
+    EXPECT_EQ(Win32Testing::RunThisProgramAsChild(
+                  "--gtest_filter=Win32NewFiles.WriterThatEndsBeforeTheMove", c + "/a.txt"),
+              7);
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"a.txt"}));
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/a.txt"), "old");
+
+    // While a writer writes, its file refuses an open for deletion.
+    Crt::FILE *f = Crt::fopenreplacement("C:\\a.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::string> during = Entries(c);
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_FALSE(Win32Testing::OpensForDeletion(c + "/" + during[1]));
+    ASSERT_EQ(Crt::freplace(f), 0);
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"a.txt"}));
+
+    // A power cut's leftover, no one's: removed; one a writer holds: kept.
+    TempDrives::MakeFile(c + "/a.txt.k3v9q0zt.tmp", "stale");
+    TempDrives::MakeFile(c + "/a.txt.livefile.tmp", "live");
+    TempDrives::MakeFile(c + "/a.txt.K3V9Q0ZT.tmp", "another pattern");
+    std::intptr_t live = Win32Testing::HoldAsWriter(c + "/a.txt.livefile.tmp");
+    ASSERT_NE(live, -1);
+    f = Crt::fopenreplacement("C:\\a.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(Crt::freplace(f), 0);
+    Win32Testing::ReleaseFile(live);
+    std::vector<std::string> left = Entries(c);
+    std::vector<std::string> expected = {"a.txt", "a.txt.K3V9Q0ZT.tmp", "a.txt.livefile.tmp"};
+    // Wine keeps the names' case but compares without it, as Windows does.
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
+// Under Wine, where the host runs the tests as root: a link of another uid's to that
+// uid's folder is refused by every call. Wine gives a reparse point opened as itself the
+// owner of what it leads to (measured), and another uid's entries the owner Anonymous,
+// so what is tried here is a link to another user's folder: whose the link itself is,
+// Wine cannot show (Win32LinkOwners tries the decision on such owners).
+TEST_F(CrtStreams, AnotherUsersLinkIsFollowedByNoCallUnderWine) {
+    std::string host = Win32Testing::HostPath(c);
+    if (host.empty()) GTEST_SKIP() << "no host under this Windows";
+    std::string theirs = host + "/../theirs";
+    std::string mine = host + "/../mine";
+    bool made = Win32Testing::RunHostScript(
+        "set -e; mkdir -p '" + theirs + "' '" + mine + "'; printf 'their baseline' > '" + theirs +
+        "/czenkai.txt'; printf 'my baseline' > '" + mine + "/czenkai.txt'; ln -s '" + theirs +
+        "' '" + host + "/Theirs'; ln -s '" + mine + "' '" + host + "/Mine'; chown -h 4242 '" +
+        host + "/Theirs'; chown -R 4242 '" + theirs + "'");
+    if (!made) GTEST_SKIP() << "another uid's files need root on the host";
+
+    EXPECT_TRUE(ReachedThroughForeignLink("C:\\Theirs"));
+    EXPECT_TRUE(ReachedThroughForeignLink("C:\\Theirs\\czenkai.txt"));
+    EXPECT_FALSE(ReachedThroughForeignLink("C:\\Mine\\czenkai.txt"));
+    struct Call {
+        const char *what;
+        int (*call)();
+    } calls[] = {
+        {"fopen", [] { return Crt::fopen("C:\\Theirs\\czenkai.txt", "rt") != nullptr ? 0 : -1; }},
+        {"rename",
+         [] { return Crt::rename("C:\\Theirs\\czenkai.txt", "C:\\Theirs\\czenkai_1.txt"); }},
+        {"remove", [] { return Crt::remove("C:\\Theirs\\czenkai.txt"); }},
+        {"mkdir", [] { return Crt::mkdir("C:\\Theirs\\Sub"); }},
+        {"replacement",
+         [] { return Crt::fopenreplacement("C:\\Theirs\\czenkai.txt", "wt") != nullptr ? 0 : -1; }},
+    };
+    for (const Call &k : calls) {
+        SCOPED_TRACE(k.what);
+        errno = 0;
+        EXPECT_EQ(k.call(), -1);
+        EXPECT_EQ(errno, EACCES);
+    }
+    EXPECT_EQ(
+        Win32Testing::HostScriptOutput("ls '" + theirs + "'; cat '" + theirs + "/czenkai.txt'"),
+        std::optional<std::string>("czenkai.txt\ntheir baseline"));
+    Crt::FILE *f = Crt::fopen("C:\\Mine\\czenkai.txt", "rt");
+    ASSERT_NE(f, nullptr);
+    Crt::fclose(f);
+    Win32Testing::RunHostScript("rm -rf '" + theirs + "' '" + mine + "' '" + host + "/Theirs' '" +
+                                host + "/Mine'");
 }
 
 #endif

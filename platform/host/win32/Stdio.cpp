@@ -155,9 +155,11 @@ Handle Open(const char *path, const Access &access) {
     // A file opened for "w" is emptied only once it is known to be a file to write.
     DWORD disposition = access.create ? OPEN_ALWAYS : OPEN_EXISTING;
     if (!MayReach(*windows)) return NoHandle;
+    // Shared for deletion as well: a replacement holds its file with leave to delete
+    // until it is closed, and moves it over a file that may be open here, as on POSIX.
     HANDLE handle = ::CreateFileW(windows->c_str(), rights | FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         WinError::Fail(::GetLastError());
         return NoHandle;
