@@ -354,8 +354,10 @@ bool Replace(Folder &folder) {
     rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
     std::copy(to.begin(), to.end(), rename->FileName);
     if (::SetFileInformationByHandle(folder.file, FileRenameInfo, rename,
-                                     static_cast<DWORD>(buffer.size())) &&
-        ::FlushFileBuffers(folder.file)) {
+                                     static_cast<DWORD>(buffer.size()))) {
+        // The bytes went to the disk before the move; this asks the file system for the
+        // entry as well. Once moved, the file is the target and is never marked again.
+        ::FlushFileBuffers(folder.file);
         return true;
     }
     DWORD error = ::GetLastError();
