@@ -29,6 +29,13 @@ static void StartUp() {
     Form1->Button3->Visible = false;
     Form1->Memo1->Cursor = crArrow;
     Form1->Memo1->Clear();
+    // Another user's data folder: said once, nothing written, and the window opens.
+    AnsiString refusal = DataFolderRefusal();
+    if (!refusal.IsEmpty()) {
+        EFOpenError error(refusal);
+        Application->ShowException(&error);
+        return;
+    }
     CreateFirstSnapshot();
 }
 

@@ -33,6 +33,8 @@ const AnsiString SBackupUsed = u8"%s。\n代わりにﾊﾞｯｸｱｯﾌﾟ %s
 const AnsiString SNeitherUsable = u8"%s。\n%s。\n";
 const AnsiString SKept = u8"%s を %s として残しました。\n";
 const AnsiString SNewSnapshot = u8"今回の状態を新しいｽﾅｯﾌﾟｼｮｯﾄにしました。";
+// The data folder is another user's link, which is not followed.
+const AnsiString SForeignDataFolder = u8"ﾌｫﾙﾀﾞｰ %s は他のﾕｰｻﾞｰのﾘﾝｸなので使用できません";
 
 AnsiString DataPath(const char *name) { return DriveText + "\\Kavru\\" + name; }
 
@@ -246,7 +248,16 @@ void WriteSnapshots() {
 
 void ReadSnapshot() { LoadSnapshot(DataPath("czenkai.txt")); }
 
+AnsiString DataFolderRefusal() {
+    AnsiString folder = DriveText + "\\Kavru";
+    if (!ReachedThroughForeignLink(folder)) return AnsiString();
+    return Format(SForeignDataFolder, {folder});
+}
+
 AnsiString ReadSnapshotOrBackup() {
+    // Another user's data folder is neither read nor kept aside nor written.
+    AnsiString refusal = DataFolderRefusal();
+    if (!refusal.IsEmpty()) throw EFOpenError(refusal);
     AnsiString snapshotRefusal;
     try {
         ReadSnapshot();

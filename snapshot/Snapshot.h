@@ -10,9 +10,13 @@ void WriteSnapshots();
 // be opened, is not a file on the disk, cannot be read or is not in the written form is
 // refused (EFOpenError, EReadError) and the previous snapshot stays as it was.
 void ReadSnapshot();
-// Start's load: the snapshot file as ReadSnapshot loads it. Where it is refused, the
-// backup, which holds the snapshot before it, is loaded in its place. Where that is
-// refused too, each of the two files that exists is kept under a name of its own
+// Why the data folder may not be used: it is reached through another user's link, which
+// the platform does not follow. Empty where it may be used.
+AnsiString DataFolderRefusal();
+// Start's load: where the data folder may not be used, EFOpenError with its refusal, and
+// nothing else is done. Otherwise the snapshot file as ReadSnapshot loads it. Where it is
+// refused, the backup, which holds the snapshot before it, is loaded in its place. Where
+// that is refused too, each of the two files that exists is kept under a name of its own
 // (czenkai_1.txt, czenkai_1.bak) and the current scan becomes the previous snapshot and
 // both files, as at a first start. Returns what the user is to be told: nothing when the
 // snapshot file was loaded. Fails only where the files cannot be kept or written.

@@ -1,4 +1,4 @@
-// The tests' hook on the host's file steps (Testing.hpp).
+// The tests' hooks on the host's file steps (Testing.hpp).
 #include <functional>
 #include <utility>
 
@@ -9,6 +9,11 @@ namespace {
 std::function<int(PlatformTesting::FileStep, const AnsiString &)> &FileHook() {
     static std::function<int(PlatformTesting::FileStep, const AnsiString &)> hook;
     return hook;
+}
+
+bool &NamedNewFiles() {
+    static bool forced = false;
+    return forced;
 }
 
 }  // namespace
@@ -22,5 +27,9 @@ void SetFileHook(std::function<int(FileStep step, const AnsiString &path)> hook)
 int FileStepFault(FileStep step, const AnsiString &path) {
     return FileHook() ? FileHook()(step, path) : 0;
 }
+
+bool ForceNamedNewFiles(bool force) { return std::exchange(NamedNewFiles(), force); }
+
+bool NamedNewFilesForced() { return NamedNewFiles(); }
 
 }  // namespace PlatformTesting

@@ -325,6 +325,19 @@ std::string RandomPart() {
 
 }  // namespace
 
+}  // namespace Crt
+
+bool StdioHost::IsNewFileName(std::string_view name) {
+    constexpr std::size_t Tail = 13;  // ".", eight letters or digits, ".tmp"
+    if (name.size() <= Tail) return false;
+    std::string_view tail = name.substr(name.size() - Tail);
+    if (tail[0] != '.' || tail.substr(9) != ".tmp") return false;
+    return std::all_of(tail.begin() + 1, tail.begin() + 9,
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+namespace Crt {
+
 FILE *fopenreplacement(const char *path, const char *mode) {
     if (path == nullptr || mode == nullptr || mode[0] != 'w') {
         errno = EINVAL;
@@ -336,11 +349,9 @@ FILE *fopenreplacement(const char *path, const char *mode) {
     if (folder == nullptr) return nullptr;
     StdioHost::Handle file = StdioHost::NoHandle;
     if (StdioHost::MayReplace(*folder) && StepMayRun(FileStep::Create, path)) {
-        // A name that is taken is passed over for another.
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            file = StdioHost::CreateNew(*folder, RandomPart(), parsed->plus);
-            if (file != StdioHost::NoHandle || errno != EEXIST) break;
-        }
+        // What crashed writers left beside it goes first, so that it cannot pile up.
+        StdioHost::RemoveStale(*folder);
+        file = StdioHost::CreateNew(*folder, RandomPart, parsed->plus);
     }
     if (file == StdioHost::NoHandle) {
         int error = errno;

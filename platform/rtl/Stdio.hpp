@@ -15,6 +15,13 @@ struct FILE;  // a buffered stream
 // Modes as the run-time takes them ("w+t", "r+t", ...). In text mode each LF written
 // becomes CR LF and each CR read is dropped.
 //
+// Every call here reaches its file or folder one component at a time and follows a
+// symbolic link on the way, or at the entry itself (on Windows a reparse point: a
+// symbolic link or a junction), only when the link belongs to the user the program runs
+// as (the effective user; the token's user or its default owner): another user's gives
+// EACCES, and nothing behind it is read, renamed, removed or made. rename and remove act
+// on a link at the entry itself, never on what it leads to.
+//
 // As on Windows, whoever the program runs as (root and administrators included):
 // - only a file on the disk is opened; a folder, a FIFO, a device or a socket is refused
 //   with EACCES, at once (the open never waits for a FIFO's other end);
@@ -69,12 +76,23 @@ int remove(const char *path);
 //   and so also for root and administrators: either gives EACCES. A link at the target
 //   counts as an entry of its own, whatever it points to: it is replaced, never
 //   followed.
-// - The new file is made with exclusive creation, never opening an entry that exists
-//   (O_CREAT | O_EXCL | O_NOFOLLOW; CREATE_NEW with FILE_FLAG_OPEN_REPARSE_POINT). Its
-//   name is the target's name, ".", eight random lower-case letters or digits, ".tmp"
-//   (czenkai.txt.k3v9q0zt.tmp). A name that is taken (by any entry: a dangling link, a
-//   file left by a crash, another instance's new file) is passed over for another;
-//   after 100 taken names, EEXIST.
+// - First the stale new files of the folder go: files named as new files are (below),
+//   of any target, regular and no links, the user's own, that no live writer holds
+//   (Linux: an exclusive flock taken without waiting; Windows: an open for deletion,
+//   which a live writer's open without share-delete refuses), and whose name still
+//   leads to the file held. Nothing else is removed.
+// - On Linux the new file is made without a name (O_TMPFILE) where the file system
+//   makes such files, locked (flock), and given its name only at freplace, linked
+//   through /proc/self/fd; a crash before then leaves nothing. Where the file system
+//   refuses (EOPNOTSUPP, EISDIR, EINVAL: ntfs-3g), and on Windows, it is made with its
+//   name and exclusive creation, never opening an entry that exists (O_CREAT | O_EXCL |
+//   O_NOFOLLOW, then locked, made again if its name no longer leads to it; CREATE_NEW
+//   with FILE_FLAG_OPEN_REPARSE_POINT, DELETE access without FILE_SHARE_DELETE, and
+//   marked for deletion (FileDispositionInfo) until freplace, so that a killed writer
+//   leaves nothing). Its name is the target's name, ".", eight random lower-case letters
+//   or digits, ".tmp" (czenkai.txt.k3v9q0zt.tmp). A name that is taken (by any entry: a
+//   dangling link, a file left by a power cut, another instance's new file) is passed
+//   over for another; after 100 taken names, EEXIST.
 // None on failure, with errno; nothing is then made.
 FILE *fopenreplacement(const char *path, const char *mode);
 
@@ -85,7 +103,9 @@ int fsync(FILE *stream);
 // Puts a stream of fopenreplacement in its target's place, in this order: fsync unless
 // nothing was written since the last one; the target checked again as
 // fopenreplacement checks it; the new file moved over the target in one step
-// (rename(2); MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
+// (Linux: a file without a name is first linked beside it under its name, then
+// rename(2); Windows: the deletion mark cleared, then a rename by the same handle,
+// FileRenameInfo replacing what exists, and FlushFileBuffers),
 // which replaces a link or a hard link at the target as an entry and leaves whatever it
 // pointed to untouched; the folder flushed to the disk (fsync of the folder; its
 // failure is not reported, as the target is by then the old file or the new one, each

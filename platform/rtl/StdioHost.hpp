@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace StdioHost {
 
@@ -59,10 +60,20 @@ Folder *OpenFolder(const char *path);
 // folder nor a read-only file (a link counts as an entry of its own). False with errno
 // (EACCES) otherwise.
 bool MayReplace(Folder &folder);
-// Makes the new file in the folder, named the target's name followed by `suffix`, with
-// exclusive creation that never opens an entry that exists (a link included), for writing
-// and, with `read`, reading. NoHandle with errno, EEXIST when the name is taken.
-Handle CreateNew(Folder &folder, const std::string &suffix, bool read);
+// Removes the folder's stale new files: entries named as new files are (IsNewFileName),
+// regular files on the disk and no links, that belong to the user the program runs as,
+// that no one holds open as a new file (POSIX: an exclusive flock taken without waiting;
+// Win32: an open without share-delete) and whose name, once that is held, still leads to
+// the file held. A live writer's file is never removed. Failures are passed over.
+void RemoveStale(Folder &folder);
+// Makes the new file in the folder, for writing and, with `read`, reading, held for this
+// writer alone until it is closed (see RemoveStale). Its name, when it gets one, is the
+// target's name followed by a suffix that `suffix` gives, taken anew where one is taken:
+// the new file is made with exclusive creation that never opens an entry that exists (a
+// link included). A host may make it without a name first and give it one only at
+// Replace (Linux: O_TMPFILE), so that a crash before then leaves nothing behind. NoHandle
+// with errno, EEXIST when 100 names were taken.
+Handle CreateNew(Folder &folder, std::string (*suffix)(), bool read);
 // Moves the new file over the target in one step; false with errno.
 bool Replace(Folder &folder);
 // Flushes the folder's entries to the disk where the host has such a flush; a failure is
@@ -72,6 +83,10 @@ void SyncFolder(Folder &folder);
 void RemoveNew(Folder &folder);
 // Closes the folder and frees `folder`.
 void CloseFolder(Folder *folder);
+
+// True for a name that a new file is given: any name, ".", eight lower-case letters or
+// digits, ".tmp" (czenkai.txt.k3v9q0zt.tmp). Shared by the hosts.
+bool IsNewFileName(std::string_view name);
 
 // Fills `bytes` from the host's source of random numbers; false where it has none.
 bool RandomBytes(unsigned char *bytes, std::size_t count);

@@ -108,3 +108,12 @@ AnsiString TimeToStr(TDateTime value);
 
 // The process's current directory as a Windows path, such as "C:\Tools".
 AnsiString GetCurrentDir();
+
+// ---- Links --------------------------------------------------------------------------
+
+// True when the way to `path`, its own entry included, passes a symbolic link (on
+// Windows a reparse point: a symbolic link or a junction) that belongs to another user
+// than the one the program runs as (the effective user; the token's user or owner SID).
+// The platform's file calls and streams do not follow such a link (EACCES); this tells
+// why beforehand. False where the path or a folder on the way is missing.
+bool ReachedThroughForeignLink(const AnsiString &path);

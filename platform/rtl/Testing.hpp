@@ -80,4 +80,11 @@ void SetFileHook(std::function<int(FileStep step, const AnsiString &path)> hook)
 // calls it before each step.
 int FileStepFault(FileStep step, const AnsiString &path);
 
+// Whether a replacement's new file is made with a name from the start, as on a file
+// system that cannot make a file without one (ntfs-3g refuses O_TMPFILE): then the
+// removal of what crashed writers left, not the file system, keeps the folder clean.
+// False at start; returns the setting before. The host consults NamedNewFilesForced.
+bool ForceNamedNewFiles(bool force);
+bool NamedNewFilesForced();
+
 }  // namespace PlatformTesting

@@ -86,6 +86,13 @@ done
 [ "$sockets" -eq 1 ] || fail "the keeper holds $sockets sockets"
 [ "$(readlink /proc/"$kp"/cwd)" = / ] || fail "the keeper's directory is $(readlink /proc/"$kp"/cwd)"
 
+# A SelectionClear that another client forged, not the server, leaves the keeper serving.
+/usr/bin/python3 "$(dirname "$0")/forge_selection_clear.py" || fail "no SelectionClear could be sent"
+sleep 0.5
+running "$kp" || fail "the keeper ended on a forged SelectionClear"
+xclip -selection clipboard -t UTF8_STRING -o >"$WORK/after" 2>/dev/null || fail "nothing served after a forged SelectionClear"
+expect_same "$WORK/after" "$WORK/expected.clip"
+
 # Another program takes the clipboard: the keeper ends.
 printf 'taken by another program' | xclip -selection clipboard -i
 for _ in $(seq 100); do

@@ -1,17 +1,31 @@
 // The run-time's streams and directory calls on Windows paths: text line ends both ways,
 // results and errno as the run-time gives them, a full disk seen at the flush, files
 // that are not files on the disk or are read-only, and replacements.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/file.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/Stdio.hpp"
+#include "platform/rtl/SysUtils.hpp"
+#include "platform/rtl/Testing.hpp"
+#ifdef _WIN32
+#include "platform/host/win32/Links.hpp"
+#include "platform/host/win32/Testing.hpp"
+#endif
 #include "support/FileSteps.h"
 #include "support/TempDrives.h"
 
@@ -28,6 +42,16 @@ std::vector<std::string> Entries(const std::string &folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// New files with a name from the start, as a file system without O_TMPFILE makes them
+// and as Windows makes them: for the tests that look at the new file by its name.
+struct NamedNewFiles {
+    NamedNewFiles() : before(PlatformTesting::ForceNamedNewFiles(true)) {}
+    ~NamedNewFiles() { PlatformTesting::ForceNamedNewFiles(before); }
+    NamedNewFiles(const NamedNewFiles &) = delete;
+    NamedNewFiles &operator=(const NamedNewFiles &) = delete;
+    bool before;
+};
 
 class CrtStreams : public ::testing::Test {
 protected:
@@ -240,6 +264,7 @@ TEST_F(CrtStreams, RenameNeverReplacesAndRemoveTakesFilesOnly) {
 // The old bytes stay at the target until freplace; the new file is the only other entry
 // meanwhile, and the target's own entry (found in any letter case) takes the new bytes.
 TEST_F(CrtStreams, AReplacementTakesTheTargetsPlaceOnlyWhenPut) {
+    NamedNewFiles named;
     std::string kavru = TempDrives::MakeFolder(c + "/KAVRU");
     TempDrives::MakeFile(kavru + "/CZENKAI.TXT", "old\r\n");
 
@@ -283,6 +308,7 @@ TEST_F(CrtStreams, AReplacementTakesTheTargetsPlaceOnlyWhenPut) {
 // is flushed, on the disk before it replaces the target, and in place before the folder
 // is flushed.
 TEST_F(CrtStreams, AReplacementWritesSyncsReplacesThenSyncsTheFolder) {
+    NamedNewFiles named;
     TempDrives::MakeFile(c + "/a.txt", "old");
     support::FileSteps steps;
     std::vector<std::string> seen;
@@ -394,6 +420,7 @@ TEST_F(CrtStreams, AReplacementIsRefusedWhereItMayNotBeMade) {
 // A target made read-only, or a step failing, after the open: freplace replaces nothing
 // and tells a write failure (ferror) from a refusal; fdiscard then leaves no trace.
 TEST_F(CrtStreams, AReplacementThatFailsLeavesTheTargetAsItWas) {
+    NamedNewFiles named;
     struct Case {
         const char *what;
         FileStep step;  // the step that fails, or Create for none
@@ -441,6 +468,7 @@ TEST_F(CrtStreams, AReplacementThatFailsLeavesTheTargetAsItWas) {
 // Names taken by earlier runs, or by another instance at the same moment, never stop a
 // replacement: each makes a new file of its own.
 TEST_F(CrtStreams, ReplacementsAtOnceEachHaveTheirOwnFile) {
+    NamedNewFiles named;
     TempDrives::MakeFolder(c + "/a.txt.tmp");
     TempDrives::MakeFile(c + "/A.TXT.TMP.tmp", "stale");
     Crt::FILE *first = Crt::fopenreplacement("C:\\a.txt", "wt");
@@ -476,5 +504,328 @@ TEST_F(CrtStreams, InvalidArgumentsAreRefused) {
     Crt::fclose(f);
     EXPECT_EQ(support::TempDrives::ReadBytes(c + "/in.txt"), "x\n");
 }
+
+#ifndef _WIN32
+
+// Where the file system makes files without a name, the new file has none until it is
+// put in place: a writer that dies before then leaves nothing in the folder.
+TEST_F(CrtStreams, ANewFileHasNoNameUntilItIsPut) {
+    TempDrives::MakeFile(c + "/a.txt", "old");
+    Crt::FILE *f = Crt::fopenreplacement("C:\\a.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    Crt::fprintf(f, "new\n");
+    ASSERT_EQ(Crt::fsync(f), 0);
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"a.txt"}));
+    ASSERT_EQ(Crt::freplace(f), 0);
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"a.txt"}));
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/a.txt"), "new\r\n");
+
+    f = Crt::fopenreplacement("C:\\b.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    Crt::fprintf(f, "dropped\n");
+    EXPECT_EQ(Crt::fdiscard(f), 0);
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"a.txt"}));
+}
+
+// A named new file is locked for its writer from the moment it has a name, so that
+// another writer's removal of stale files passes it over.
+TEST_F(CrtStreams, ANamedNewFileIsLockedWhileItIsWritten) {
+    NamedNewFiles named;
+    Crt::FILE *f = Crt::fopenreplacement("C:\\a.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::string> during = Entries(c);
+    ASSERT_EQ(during.size(), 1u);
+    int other = ::open((c + "/" + during[0]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    errno = 0;
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+
+    // A second writer leaves it alone.
+    Crt::FILE *second = Crt::fopenreplacement("C:\\a.txt", "wt");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Entries(c).size(), 2u);
+    ASSERT_EQ(Crt::freplace(second), 0);
+    EXPECT_TRUE(std::filesystem::exists(c + "/" + during[0]));
+    ASSERT_EQ(Crt::freplace(f), 0);
+    ::close(other);
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"a.txt"}));
+}
+
+// Each replacement removes the stale new files that crashed writers left in its folder,
+// whichever target they were for, and nothing else: not a live writer's, not a link nor
+// what it leads to, not a folder, not another user's, not a name of another pattern.
+TEST_F(CrtStreams, AReplacementRemovesStaleNewFilesAndNothingElse) {
+    for (bool namedFiles : {false, true}) {
+        SCOPED_TRACE(namedFiles ? "named new files" : "new files without a name");
+        bool before = PlatformTesting::ForceNamedNewFiles(namedFiles);
+        std::string kavru = c + "/Kavru";
+        std::filesystem::remove_all(kavru);
+        TempDrives::MakeFolder(kavru);
+        std::string victim = TempDrives::MakeFile(drives.Temp() + "/victim", "victim");
+        struct Entry {
+            const char *name;
+            void (*make)(const std::string &at, const std::string &victim);
+            bool kept;
+        } entries[] = {
+            {"czenkai.txt.k3v9q0zt.tmp", [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); },
+             false},
+            {"czenkai.bak.00000000.tmp", [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); },
+             false},
+            {"Z97050390503.log.zzzzzzzz.tmp",
+             [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); }, false},
+            {"czenkai.txt.linkedaa.tmp", [](auto &at, auto &v) { TempDrives::MakeLink(v, at); },
+             true},
+            {"czenkai.txt.folderaa.tmp", [](auto &at, auto &) { TempDrives::MakeFolder(at); },
+             true},
+            {"czenkai.txt.K3V9Q0ZT.tmp", [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); },
+             true},
+            {"czenkai.txt.k3v9q0z.tmp", [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); },
+             true},
+            {"czenkai.txt.k3v9q0zt.tmp.old",
+             [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); }, true},
+            {".k3v9q0zt.tmp", [](auto &at, auto &) { TempDrives::MakeFile(at, "x"); }, true},
+            {"czenkai.txt", [](auto &at, auto &) { TempDrives::MakeFile(at, "old"); }, true},
+        };
+        std::vector<std::string> kept;
+        for (const Entry &e : entries) {
+            e.make(kavru + "/" + e.name, victim);
+            if (e.kept) kept.push_back(e.name);
+        }
+        // A live writer's file: locked by another open of its own.
+        TempDrives::MakeFile(kavru + "/czenkai.txt.livefile.tmp", "live");
+        int live = ::open((kavru + "/czenkai.txt.livefile.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+        kept.push_back("czenkai.txt.livefile.tmp");
+        // Another user's, where the test can make one (as root).
+        TempDrives::MakeFile(kavru + "/czenkai.txt.theirsaa.tmp", "theirs");
+        if (::chown((kavru + "/czenkai.txt.theirsaa.tmp").c_str(), ::geteuid() + 4242,
+                    ::getegid()) == 0) {
+            kept.push_back("czenkai.txt.theirsaa.tmp");
+        }
+
+        Crt::FILE *f = Crt::fopenreplacement("C:\\Kavru\\czenkai.txt", "wt");
+        ASSERT_NE(f, nullptr);
+        Crt::fprintf(f, "new\n");
+        ASSERT_EQ(Crt::freplace(f), 0);
+        ::close(live);
+
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(Entries(kavru), kept);
+        EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.txt"), "new\r\n");
+        EXPECT_EQ(TempDrives::ReadBytes(victim), "victim");
+        PlatformTesting::ForceNamedNewFiles(before);
+    }
+}
+
+// Every call on a file or folder follows a link on the way, or at the entry itself, only
+// where it is the user's own: another user's gives EACCES, and nothing behind it is
+// read, renamed, removed or made. (Another user's link can be made as root only.)
+TEST_F(CrtStreams, AnotherUsersLinkIsFollowedByNoCall) {
+    std::string theirs = TempDrives::MakeFolder(drives.Temp() + "/theirs");
+    TempDrives::MakeFile(theirs + "/czenkai.txt", "their baseline");
+    std::string mine = TempDrives::MakeFolder(drives.Temp() + "/mine");
+    TempDrives::MakeFile(mine + "/czenkai.txt", "my baseline");
+    TempDrives::MakeLink(theirs, c + "/Theirs");
+    TempDrives::MakeLink(theirs + "/czenkai.txt", c + "/TheirFile.txt");
+    TempDrives::MakeLink(mine, c + "/Mine");
+    TempDrives::MakeLink(mine + "/czenkai.txt", c + "/MyFile.txt");
+    TempDrives::MakeFolder(c + "/Plain");
+    uid_t other = ::geteuid() + 4242;
+    if (::lchown((c + "/Theirs").c_str(), other, ::getegid()) != 0 ||
+        ::lchown((c + "/TheirFile.txt").c_str(), other, ::getegid()) != 0) {
+        GTEST_SKIP() << "another user's link needs root";
+    }
+
+    struct Reach {
+        const char *path;
+        bool foreign;
+    } reaches[] = {
+        {"C:\\Theirs", true},       {"C:\\THEIRS\\czenkai.txt", true},
+        {"C:\\Theirs\\none", true}, {"C:\\TheirFile.txt", true},
+        {"C:\\Mine", false},        {"C:\\Mine\\czenkai.txt", false},
+        {"C:\\MyFile.txt", false},  {"C:\\Plain", false},
+        {"C:\\None\\x", false},     {"Q:\\x", false},
+    };
+    for (const Reach &k : reaches) {
+        SCOPED_TRACE(k.path);
+        EXPECT_EQ(ReachedThroughForeignLink(k.path), k.foreign);
+    }
+
+    struct Call {
+        const char *what;
+        int (*call)();
+    } calls[] = {
+        {"fopen through a folder link",
+         [] { return Crt::fopen("C:\\Theirs\\czenkai.txt", "rt") != nullptr ? 0 : -1; }},
+        {"fopen of a file link",
+         [] { return Crt::fopen("C:\\TheirFile.txt", "rt") != nullptr ? 0 : -1; }},
+        {"fopen to write through a folder link",
+         [] { return Crt::fopen("C:\\Theirs\\new.txt", "wt") != nullptr ? 0 : -1; }},
+        {"rename from there",
+         [] { return Crt::rename("C:\\Theirs\\czenkai.txt", "C:\\Theirs\\czenkai_1.txt"); }},
+        {"rename to there", [] { return Crt::rename("C:\\Plain", "C:\\Theirs\\Plain"); }},
+        {"remove", [] { return Crt::remove("C:\\Theirs\\czenkai.txt"); }},
+        {"mkdir", [] { return Crt::mkdir("C:\\Theirs\\Sub"); }},
+        {"chdir", [] { return Crt::chdir("C:\\Theirs"); }},
+        {"replacement",
+         [] { return Crt::fopenreplacement("C:\\Theirs\\czenkai.txt", "wt") != nullptr ? 0 : -1; }},
+    };
+    for (const Call &k : calls) {
+        SCOPED_TRACE(k.what);
+        errno = 0;
+        EXPECT_EQ(k.call(), -1);
+        EXPECT_EQ(errno, EACCES);
+    }
+    EXPECT_EQ(Entries(theirs), (std::vector<std::string>{"czenkai.txt"}));
+    EXPECT_EQ(TempDrives::ReadBytes(theirs + "/czenkai.txt"), "their baseline");
+    EXPECT_TRUE(std::filesystem::is_directory(c + "/Plain"));
+
+    // The user's own links are followed.
+    Crt::FILE *f = Crt::fopen("C:\\Mine\\czenkai.txt", "rt");
+    ASSERT_NE(f, nullptr);
+    Crt::fclose(f);
+    f = Crt::fopen("C:\\MyFile.txt", "rt");
+    ASSERT_NE(f, nullptr);
+    Crt::fclose(f);
+    EXPECT_EQ(Crt::rename("C:\\Mine\\czenkai.txt", "C:\\Mine\\czenkai_1.txt"), 0);
+    EXPECT_EQ(Entries(mine), (std::vector<std::string>{"czenkai_1.txt"}));
+}
+
+#endif
+
+#ifdef _WIN32
+
+// A security identifier's bytes: revision 1, the count of sub-authorities, the 48-bit
+// authority (5, NT), then each sub-authority in little-endian order.
+std::string Sid(std::initializer_list<unsigned> subAuthorities) {
+    std::string bytes = {1, static_cast<char>(subAuthorities.size()), 0, 0, 0, 0, 0, 5};
+    for (unsigned part : subAuthorities)
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(part >> shift);
+    return bytes;
+}
+
+// Whose reparse point is followed: the token's user's, or the token's default owner's
+// (the Administrators group for an elevated administrator), and no one else's.
+TEST(Win32LinkOwners, OnlyTheUsersOwnReparsePointsAreFollowed) {
+    const std::string user = Sid({21, 1, 2, 3, 1001});
+    const std::string admins = Sid({32, 544});
+    struct Case {
+        const char *owner_;
+        std::string owner, tokenUser, tokenOwner;
+        bool followed;
+    } cases[] = {
+        {"the token's user", user, user, user, true},
+        {"Administrators, an elevated administrator's default owner", admins, user, admins, true},
+        {"Administrators, for a user who is not elevated", admins, user, user, false},
+        {"another user of the same domain", Sid({21, 1, 2, 3, 1002}), user, user, false},
+        {"a user of another domain, same last part", Sid({21, 9, 9, 9, 1001}), user, user, false},
+        {"Anonymous, as Wine gives another uid's", Sid({7}), user, user, false},
+        {"SYSTEM", Sid({18}), user, admins, false},
+        {"an owner that could not be read", "", user, user, false},
+        {"no owner read, no token owner read", "", user, "", false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.owner_);
+        EXPECT_EQ(Win32Links::MayFollow(k.owner, k.tokenUser, k.tokenOwner), k.followed);
+    }
+}
+
+// The new file is held for its writer alone (no share-delete) and marked for deletion
+// until it is put: a writer that ends before the move, as a killed one does, leaves
+// nothing; another writer removes a stale one no one holds, and leaves a held one.
+// The writer that ends: this program run again, writing to the target that
+// QUINDRAL_CHILD names, and ending without a close or a move, as a killed one would.
+TEST(Win32NewFiles, WriterThatEndsBeforeTheMove) {
+    const char *target = std::getenv("QUINDRAL_CHILD");
+    if (target == nullptr) GTEST_SKIP() << "run by ANewFileGoesWithAWriterThatEndsBeforeTheMove";
+    Crt::FILE *f = Crt::fopenreplacement(target, "wt");
+    if (f == nullptr || Crt::fprintf(f, "never put\n") < 0 || Crt::fsync(f) != 0) std::_Exit(3);
+    std::_Exit(7);
+}
+
+TEST_F(CrtStreams, ANewFileGoesWithAWriterThatEndsBeforeTheMove) {
+    TempDrives::MakeFile(c + "/a.txt", "old");
+    EXPECT_EQ(Win32Testing::RunThisProgramAsChild(
+                  "--gtest_filter=Win32NewFiles.WriterThatEndsBeforeTheMove", c + "/a.txt"),
+              7);
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"a.txt"}));
+    EXPECT_EQ(TempDrives::ReadBytes(c + "/a.txt"), "old");
+
+    // While a writer writes, its file refuses an open for deletion.
+    Crt::FILE *f = Crt::fopenreplacement("C:\\a.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    std::vector<std::string> during = Entries(c);
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_FALSE(Win32Testing::OpensForDeletion(c + "/" + during[1]));
+    ASSERT_EQ(Crt::freplace(f), 0);
+    EXPECT_EQ(Entries(c), (std::vector<std::string>{"a.txt"}));
+
+    // A power cut's leftover, no one's: removed; one a writer holds: kept.
+    TempDrives::MakeFile(c + "/a.txt.k3v9q0zt.tmp", "stale");
+    TempDrives::MakeFile(c + "/a.txt.livefile.tmp", "live");
+    TempDrives::MakeFile(c + "/a.txt.K3V9Q0ZT.tmp", "another pattern");
+    std::intptr_t live = Win32Testing::HoldAsWriter(c + "/a.txt.livefile.tmp");
+    ASSERT_NE(live, -1);
+    f = Crt::fopenreplacement("C:\\a.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(Crt::freplace(f), 0);
+    Win32Testing::ReleaseFile(live);
+    std::vector<std::string> left = Entries(c);
+    std::vector<std::string> expected = {"a.txt", "a.txt.K3V9Q0ZT.tmp", "a.txt.livefile.tmp"};
+    // Wine keeps the names' case but compares without it, as Windows does.
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
+// Under Wine, where the host runs the tests as root: a link of another uid's to that
+// uid's folder is refused by every call. Wine gives a reparse point opened as itself the
+// owner of what it leads to (measured), and another uid's entries the owner Anonymous,
+// so what is tried here is a link to another user's folder: whose the link itself is,
+// Wine cannot show (Win32LinkOwners tries the decision on such owners).
+TEST_F(CrtStreams, AnotherUsersLinkIsFollowedByNoCallUnderWine) {
+    std::string host = Win32Testing::HostPath(c);
+    if (host.empty()) GTEST_SKIP() << "no host under this Windows";
+    std::string theirs = host + "/../theirs";
+    std::string mine = host + "/../mine";
+    bool made = Win32Testing::RunHostScript(
+        "set -e; mkdir -p '" + theirs + "' '" + mine + "'; printf 'their baseline' > '" + theirs +
+        "/czenkai.txt'; printf 'my baseline' > '" + mine + "/czenkai.txt'; ln -s '" + theirs +
+        "' '" + host + "/Theirs'; ln -s '" + mine + "' '" + host + "/Mine'; chown -h 4242 '" +
+        host + "/Theirs'; chown -R 4242 '" + theirs + "'");
+    if (!made) GTEST_SKIP() << "another uid's files need root on the host";
+
+    EXPECT_TRUE(ReachedThroughForeignLink("C:\\Theirs"));
+    EXPECT_TRUE(ReachedThroughForeignLink("C:\\Theirs\\czenkai.txt"));
+    EXPECT_FALSE(ReachedThroughForeignLink("C:\\Mine\\czenkai.txt"));
+    struct Call {
+        const char *what;
+        int (*call)();
+    } calls[] = {
+        {"fopen", [] { return Crt::fopen("C:\\Theirs\\czenkai.txt", "rt") != nullptr ? 0 : -1; }},
+        {"rename",
+         [] { return Crt::rename("C:\\Theirs\\czenkai.txt", "C:\\Theirs\\czenkai_1.txt"); }},
+        {"remove", [] { return Crt::remove("C:\\Theirs\\czenkai.txt"); }},
+        {"mkdir", [] { return Crt::mkdir("C:\\Theirs\\Sub"); }},
+        {"replacement",
+         [] { return Crt::fopenreplacement("C:\\Theirs\\czenkai.txt", "wt") != nullptr ? 0 : -1; }},
+    };
+    for (const Call &k : calls) {
+        SCOPED_TRACE(k.what);
+        errno = 0;
+        EXPECT_EQ(k.call(), -1);
+        EXPECT_EQ(errno, EACCES);
+    }
+    EXPECT_EQ(
+        Win32Testing::HostScriptOutput("ls '" + theirs + "'; cat '" + theirs + "/czenkai.txt'"),
+        std::optional<std::string>("czenkai.txt\ntheir baseline"));
+    Crt::FILE *f = Crt::fopen("C:\\Mine\\czenkai.txt", "rt");
+    ASSERT_NE(f, nullptr);
+    Crt::fclose(f);
+    Win32Testing::RunHostScript("rm -rf '" + theirs + "' '" + mine + "' '" + host + "/Theirs' '" +
+                                host + "/Mine'");
+}
+
+#endif
 
 }  // namespace

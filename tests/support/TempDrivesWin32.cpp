@@ -339,15 +339,14 @@ void TempDrives::StoreWineAttributes(const std::string &hostPath, const std::str
     }
 }
 
+// With every sharing: a replacement's new file is held with leave to delete.
 std::string TempDrives::ReadBytes(const std::string &hostPath) {
-    std::ifstream in(PathOf(hostPath), std::ios::binary);
-    if (!in) {
+    std::optional<std::string> bytes = Win32Testing::ReadShared(hostPath);
+    if (!bytes) {
         ADD_FAILURE() << "cannot read " << hostPath;
         return std::string();
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return *bytes;
 }
 
 void TempDrives::WriteBytes(const std::string &hostPath, const std::string &bytes) {

@@ -13,10 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/win32/Links.hpp"
 #include "platform/host/win32/WinError.hpp"
 #include "platform/host/win32/WinText.hpp"
 #include "platform/rtl/Stdio.hpp"
 #include "platform/rtl/StdioHost.hpp"
+#include "platform/rtl/SysUtils.hpp"
 
 namespace {
 
@@ -71,10 +73,31 @@ bool OwnedByUser(const std::wstring &path) {
     bool same = false;
     if (got == ERROR_SUCCESS && owner != nullptr) {
         std::string sid(static_cast<const char *>(owner), ::GetLengthSid(owner));
-        same = sid == TokenSid(TokenUser) || sid == TokenSid(TokenOwner);
+        same = Win32Links::MayFollow(sid, TokenSid(TokenUser), TokenSid(TokenOwner));
     }
     if (descriptor != nullptr) ::LocalFree(descriptor);
     return same;
+}
+
+// True when a reparse point (a symbolic link, a junction) of another user's stands at
+// `entry` itself.
+bool ForeignReparsePoint(const std::wstring &entry) {
+    DWORD a = ::GetFileAttributesW(entry.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           !OwnedByUser(entry);
+}
+
+// True when a folder on the way to `path` (the components before its last separator) is
+// another user's reparse point.
+bool ForeignOnTheWay(const std::wstring &path) {
+    std::size_t at = path.size() >= 2 && path[1] == L':' ? 2 : 0;
+    while (at < path.size() && (path[at] == L'\\' || path[at] == L'/')) ++at;
+    for (;;) {
+        std::size_t end = path.find_first_of(L"\\/", at);
+        if (end == std::wstring::npos) return false;
+        if (ForeignReparsePoint(path.substr(0, end))) return true;
+        at = end + 1;
+    }
 }
 
 // The folder `folder` (ending in a separator, or empty for the current one) may be written
@@ -86,21 +109,27 @@ bool MayEnter(const std::wstring &folder) {
         errno = ENOENT;
         return false;
     }
-    std::size_t at = folder.size() >= 2 && folder[1] == L':' ? 2 : 0;
-    while (at < folder.size() && (folder[at] == L'\\' || folder[at] == L'/')) ++at;
-    for (;;) {
-        std::size_t end = folder.find_first_of(L"\\/", at);
-        if (end == std::wstring::npos) break;
-        std::wstring prefix = folder.substr(0, end);
-        DWORD a = ::GetFileAttributesW(prefix.c_str());
-        if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-            !OwnedByUser(prefix)) {
-            errno = EACCES;
-            return false;
-        }
-        at = end + 1;
+    if (ForeignOnTheWay(folder)) {
+        errno = EACCES;
+        return false;
     }
     return true;
+}
+
+// The entry at `path` may be reached: neither a folder on the way nor the entry itself is
+// another user's reparse point. False with errno EACCES otherwise.
+bool MayReach(const std::wstring &path) {
+    if (!ForeignOnTheWay(path) && !ForeignReparsePoint(path)) return true;
+    errno = EACCES;
+    return false;
+}
+
+// Marks the open file for deletion when its last handle closes, or clears the mark.
+bool MarkForDeletion(HANDLE file, bool mark) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = mark ? TRUE : FALSE;
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                        sizeof disposition);
 }
 
 }  // namespace
@@ -112,6 +141,8 @@ struct Folder {
     std::wstring path;                     // ending in a separator, or empty for the current one
     std::wstring target;
     std::wstring newName;
+    HANDLE file = INVALID_HANDLE_VALUE;  // the new file, once made
+    bool marked = false;                 // for deletion when its handle closes
 };
 
 // On CreateFileW.
@@ -123,9 +154,12 @@ Handle Open(const char *path, const Access &access) {
                                                                       : 0);
     // A file opened for "w" is emptied only once it is known to be a file to write.
     DWORD disposition = access.create ? OPEN_ALWAYS : OPEN_EXISTING;
+    if (!MayReach(*windows)) return NoHandle;
+    // Shared for deletion as well: a replacement holds its file with leave to delete
+    // until it is closed, and moves it over a file that may be open here, as on POSIX.
     HANDLE handle = ::CreateFileW(windows->c_str(), rights | FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         WinError::Fail(::GetLastError());
         return NoHandle;
@@ -239,37 +273,106 @@ bool MayReplace(Folder &folder) {
     return true;
 }
 
-// On CreateFileW with CREATE_NEW and FILE_FLAG_OPEN_REPARSE_POINT.
-Handle CreateNew(Folder &folder, const std::string &suffix, bool read) {
-    std::wstring name = folder.target + std::wstring(suffix.begin(), suffix.end());
-    // Shared for deletion: the finished file is moved while this handle is open.
-    HANDLE handle =
-        ::CreateFileW((folder.path + name).c_str(), GENERIC_WRITE | (read ? GENERIC_READ : 0),
-                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        WinError::Fail(::GetLastError());  // a name that is taken: EEXIST
-        return NoHandle;
-    }
-    folder.newName = name;
-    return reinterpret_cast<Handle>(handle);
+void RemoveStale(Folder &folder) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW((folder.path + L"*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring name = found.cFileName;
+        std::string narrow;
+        for (wchar_t c : name) narrow += c < 0x80 ? static_cast<char>(c) : '\x7f';
+        if (!IsNewFileName(narrow) ||
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+                0 ||
+            !OwnedByUser(folder.path + name)) {
+            continue;
+        }
+        // A live writer holds its file open without share-delete: this open then fails. The
+        // handle held is the file's own, so its deletion takes that very file.
+        HANDLE file = ::CreateFileW((folder.path + name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE) continue;
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) &&
+            (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                      FILE_ATTRIBUTE_READONLY)) == 0) {
+            MarkForDeletion(file, true);
+        }
+        ::CloseHandle(file);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
 }
 
-// On MoveFileExW with MOVEFILE_REPLACE_EXISTING and MOVEFILE_WRITE_THROUGH.
+// On CreateFileW with CREATE_NEW and FILE_FLAG_OPEN_REPARSE_POINT, with leave to delete
+// and none to share it: the open without share-delete marks the file as a live writer's.
+// It is marked for deletion at once, so that a writer killed before the move leaves
+// nothing; never FILE_FLAG_DELETE_ON_CLOSE, whose deletion cannot be cancelled.
+Handle CreateNew(Folder &folder, std::string (*suffix)(), bool read) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string part = suffix();
+        std::wstring name = folder.target + std::wstring(part.begin(), part.end());
+        HANDLE handle = ::CreateFileW(
+            (folder.path + name).c_str(), GENERIC_WRITE | DELETE | (read ? GENERIC_READ : 0),
+            FILE_SHARE_READ, nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+            WinError::Fail(error);
+            return NoHandle;
+        }
+        folder.newName = name;
+        folder.file = handle;
+        folder.marked = MarkForDeletion(handle, true);
+        return reinterpret_cast<Handle>(handle);
+    }
+    errno = EEXIST;
+    return NoHandle;
+}
+
+// The mark is cleared just before the move, which goes through the same handle
+// (FileRenameInfo, replacing what stands at the target as an entry); where the move
+// fails, the file is marked again.
 bool Replace(Folder &folder) {
-    if (::MoveFileExW((folder.path + folder.newName).c_str(), (folder.path + folder.target).c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (folder.marked && !MarkForDeletion(folder.file, false)) {
+        WinError::Fail(::GetLastError());
+        return false;
+    }
+    folder.marked = false;
+    std::wstring to = folder.path + folder.target;
+    if (to.size() < 2 || to[1] != L':') {
+        std::wstring full(MAX_PATH, L'\0');
+        DWORD n =
+            ::GetFullPathNameW(to.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n > 0 && n < full.size()) to = full.substr(0, n);
+    }
+    std::string buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t), '\0');
+    auto *rename = reinterpret_cast<FILE_RENAME_INFO *>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+    std::copy(to.begin(), to.end(), rename->FileName);
+    if (::SetFileInformationByHandle(folder.file, FileRenameInfo, rename,
+                                     static_cast<DWORD>(buffer.size()))) {
+        // The bytes went to the disk before the move; this asks the file system for the
+        // entry as well. Once moved, the file is the target and is never marked again.
+        ::FlushFileBuffers(folder.file);
         return true;
     }
-    WinError::Fail(::GetLastError());
+    DWORD error = ::GetLastError();
+    folder.marked = MarkForDeletion(folder.file, true);
+    WinError::Fail(error);
     return false;
 }
 
-// MOVEFILE_WRITE_THROUGH returns once the move is on the disk: the folder needs no flush
-// of its own (Windows has none for a folder's entries).
+// Windows has no flush for a folder's entries.
 void SyncFolder(Folder &) {}
 
-void RemoveNew(Folder &folder) { ::DeleteFileW((folder.path + folder.newName).c_str()); }
+// A file still marked went with its handle.
+void RemoveNew(Folder &folder) {
+    if (!folder.marked) ::DeleteFileW((folder.path + folder.newName).c_str());
+}
 
 void CloseFolder(Folder *folder) {
     ::CloseHandle(folder->handle);
@@ -297,14 +400,14 @@ namespace Crt {
 // As the run-time's _chdir, on SetCurrentDirectoryW.
 int chdir(const char *path) {
     std::optional<std::wstring> windows = WindowsPath(path);
-    if (!windows) return -1;
+    if (!windows || !MayReach(*windows)) return -1;
     return ::SetCurrentDirectoryW(windows->c_str()) ? 0 : WinError::Fail(::GetLastError());
 }
 
 // As the run-time's _mkdir, on CreateDirectoryW.
 int mkdir(const char *path) {
     std::optional<std::wstring> windows = WindowsPath(path);
-    if (!windows) return -1;
+    if (!windows || !MayReach(*windows)) return -1;
     return ::CreateDirectoryW(windows->c_str(), nullptr) ? 0 : WinError::Fail(::GetLastError());
 }
 
@@ -317,6 +420,11 @@ int rename(const char *from, const char *to) {
         errno = ENOENT;
         return -1;
     }
+    // The entry itself is renamed, whatever it is; only the folders on the way count.
+    if (ForeignOnTheWay(*windowsFrom) || ForeignOnTheWay(*windowsTo)) {
+        errno = EACCES;
+        return -1;
+    }
     if (::MoveFileExW(windowsFrom->c_str(), windowsTo->c_str(), 0)) return 0;
     DWORD error = ::GetLastError();
     return WinError::Fail(
@@ -327,8 +435,22 @@ int rename(const char *from, const char *to) {
 int remove(const char *path) {
     std::optional<std::wstring> windows = WindowsPath(path);
     if (!windows) return -1;
+    if (ForeignOnTheWay(*windows)) {
+        errno = EACCES;
+        return -1;
+    }
     if (RefusedForWriting(*windows)) return -1;
     return ::DeleteFileW(windows->c_str()) ? 0 : WinError::Fail(::GetLastError());
 }
 
 }  // namespace Crt
+
+bool ReachedThroughForeignLink(const AnsiString &path) {
+    std::optional<std::wstring> windows = WinText::ToWindowsPath(path);
+    return windows && (ForeignOnTheWay(*windows) || ForeignReparsePoint(*windows));
+}
+
+bool Win32Links::MayFollow(const std::string &owner, const std::string &tokenUser,
+                           const std::string &tokenOwner) {
+    return !owner.empty() && (owner == tokenUser || owner == tokenOwner);
+}

@@ -71,6 +71,20 @@ bool IsPipe(const std::string &path);
 // The attributes as Windows gives them, or none when the entry is not there.
 std::optional<unsigned> Attributes(const std::string &path);
 
+// The file's bytes, read with every sharing (a replacement's new file is held with
+// leave to delete, which a reader must share); none where it cannot be read.
+std::optional<std::string> ReadShared(const std::string &path);
+// A writer's hold on a file, as a replacement's new file is held: DELETE access, no
+// FILE_SHARE_DELETE. -1 where it cannot be opened. ReleaseFile closes it.
+std::intptr_t HoldAsWriter(const std::string &path);
+void ReleaseFile(std::intptr_t held);
+// True when the file opens for deletion (DELETE access, every sharing): no writer holds
+// it. The open is closed again at once.
+bool OpensForDeletion(const std::string &path);
+// Runs this very program with `arguments` (such as "--gtest_filter=A.B"), the variable
+// QUINDRAL_CHILD set to `value` (UTF-8) for it, and waits for it; its exit code, or -1.
+int RunThisProgramAsChild(const std::string &arguments, const std::string &value);
+
 std::string CurrentDirectory();
 bool ChangeDirectory(const std::string &path);
 

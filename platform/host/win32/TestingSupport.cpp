@@ -403,4 +403,58 @@ bool BareCopy(const std::string &from, const std::string &to) {
     return ::CloseHandle(out) && ok;
 }
 
+std::optional<std::string> ReadShared(const std::string &path) {
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string out;
+    char buffer[65536];
+    DWORD n = 0;
+    bool ok = true;
+    while ((ok = ::ReadFile(h, buffer, sizeof buffer, &n, nullptr)) && n > 0) out.append(buffer, n);
+    ::CloseHandle(h);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+std::intptr_t HoldAsWriter(const std::string &path) {
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(h);
+}
+
+void ReleaseFile(std::intptr_t held) { ::CloseHandle(reinterpret_cast<HANDLE>(held)); }
+
+bool OpensForDeletion(const std::string &path) {
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), DELETE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(h);
+    return true;
+}
+
+int RunThisProgramAsChild(const std::string &arguments, const std::string &value) {
+    std::wstring program(MAX_PATH, L'\0');
+    DWORD n = ::GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    if (n == 0 || n >= program.size()) return -1;
+    program.resize(n);
+    std::wstring commandLine = L"\"" + program + L"\" " + Wide(arguments);
+    ::SetEnvironmentVariableW(L"QUINDRAL_CHILD", Wide(value).c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    bool started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                    nullptr, nullptr, &startup, &process);
+    ::SetEnvironmentVariableW(L"QUINDRAL_CHILD", nullptr);
+    if (!started) return -1;
+    ::WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = 0;
+    bool got = ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+    return got && code != STILL_ACTIVE ? static_cast<int>(code) : -1;
+}
+
 }  // namespace Win32Testing

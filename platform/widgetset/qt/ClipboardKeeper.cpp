@@ -252,13 +252,14 @@ int main(int argc, char **argv) {
     if (!taken) return 0;
 
     // Served until another program takes the clipboard; a display that goes ends the
-    // keeper through Xlib's handling of a lost connection.
+    // keeper through Xlib's handling of a lost connection. Only the server's own
+    // SelectionClear tells that: any client may send one (send_event set).
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == SelectionRequest) {
             keeper.Answer(event.xselectionrequest);
-        } else if (event.type == SelectionClear &&
+        } else if (event.type == SelectionClear && !event.xselectionclear.send_event &&
                    event.xselectionclear.selection == keeper.ClipboardAtom()) {
             break;
         }
