@@ -3,6 +3,7 @@
 
 #include "app/Unit1.h"
 #include "scan/RunState.h"
+#include "scan/Scan.h"
 
 namespace {
 
@@ -139,6 +140,12 @@ void CompareAndReport() {
     if (!FoundAny) AppendLine(u8"\u3000\u3000      \u3000増加したものは有りません。");
     AppendLine("");
     AppendLine(AnsiString::StringOfChar(' ', 57) + u8"以上");
+    // A folder the scan could not list whole is said after the report, so that the log
+    // file and the copy carry it too; where both were listed whole nothing is added.
+    for (const FolderOutcome *outcome : {&WindowsOutcome, &SystemOutcome}) {
+        AnsiString sentence = FolderSentence(*outcome);
+        if (!sentence.IsEmpty()) AppendLine(sentence);
+    }
 
     ListIndex = 0;
     // Shown before the save, so that they are there also when the log file fails.

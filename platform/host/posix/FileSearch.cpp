@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -77,6 +78,21 @@ std::optional<timespec> MadeTime(const std::string &hostFolder) {
     return timespec{static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
 }
 
+// Windows' error code for a folder that opendir refused with `error`: one that is not
+// there is not found, one that may not be read is denied, anything else a fault.
+int ListingError(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return FileSearchHost::PathNotFound;
+        case EACCES:
+        case EPERM:
+            return FileSearchHost::AccessDenied;
+        default:
+            return FileSearchHost::ReadFault;
+    }
+}
+
 std::string Join(const std::string &folder, const std::string &name) {
     if (!folder.empty() && folder.back() == '/') return folder + name;
     return folder + "/" + name;
@@ -86,11 +102,13 @@ std::string Join(const std::string &folder, const std::string &name) {
 
 namespace FileSearchHost {
 
-int ListMatching(const AnsiString &folder, const AnsiString &pattern, std::vector<Entry> &entries) {
+int ListMatching(const AnsiString &folder, const AnsiString &pattern, std::vector<Entry> &entries,
+                 int &brokenOff) {
+    brokenOff = 0;
     std::optional<std::string> host = DosPath::ToHost(folder.IsEmpty() ? "." : folder);
     if (!host) return PathNotFound;
     DIR *dir = ::opendir(host->c_str());
-    if (dir == nullptr) return PathNotFound;
+    if (dir == nullptr) return ListingError(errno);
     // A pattern that is no text of the code page matches no name.
     std::u16string wanted;
     if (!HostServices::Cp932ToUtf16(pattern.Bytes(), wanted)) {
@@ -98,6 +116,7 @@ int ListMatching(const AnsiString &folder, const AnsiString &pattern, std::vecto
         return FileNotFound;
     }
     DosPath::FolderNames names = DosPath::ReadFolder(dir);
+    if (names.error != 0) brokenOff = ReadFault;
 
     // "." and ".." come first, except at a drive's root.
     if (!DosPath::IsDriveRoot(*host)) {
