@@ -39,11 +39,12 @@ const Probe Probes[] = {
     {"A:\\Win95\\System\\Kernel32.dll", "A:", "Win95"},
 };
 
-// The Windows path with the folder of this machine it stands for, or that no drive
-// holds it.
+// The Windows path with the folder of this machine it stands for (where that is another
+// path), or that no drive holds it.
 AnsiString WithHostPath(const AnsiString &path) {
     AnsiString host = HostPathOf(path);
-    return path + (host.IsEmpty() ? AnsiString(u8" (ﾄﾞﾗｲﾌﾞがありません)") : " (" + host + ")");
+    if (host.IsEmpty()) return path + u8" (ﾄﾞﾗｲﾌﾞがありません)";
+    return host == path ? path : path + " (" + host + ")";
 }
 
 }  // namespace
