@@ -31,7 +31,8 @@ struct FILE {
     std::string out;  // bytes written and not yet handed to the host
     std::string in;   // bytes read from the host and not yet taken
     std::size_t inPos = 0;
-    long long readLeft = -1;  // bytes the stream may still read from its file; -1 no limit
+    long long readLeft = -1;     // bytes the stream may still read from its file; -1 no limit
+    long long readFromFile = 0;  // bytes read from the file so far, read ahead included
 
     // A replacement's folder, its target's and the new file's names in it; none on any
     // other stream.
@@ -124,6 +125,7 @@ int NextByte(FILE *f) {
             f->in.resize(block);
             f->inPos = 0;
             long long n = block == 0 ? 0 : StdioHost::Read(f->file, f->in.data(), f->in.size());
+            if (n > 0) f->readFromFile += n;
             if (n > 0 && f->readLeft >= 0) f->readLeft -= n;
             f->in.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
             if (n < 0) {
@@ -283,9 +285,8 @@ long long freadlimit(FILE *stream) {
     }
     long long size = StdioHost::Size(stream->file);
     if (size < 0) return -1;
-    // What was read ahead already counts against it.
-    long long ahead = static_cast<long long>(stream->in.size() - stream->inPos);
-    stream->readLeft = size > ahead ? size - ahead : 0;
+    // What was read already, read ahead included, counts against it.
+    stream->readLeft = size > stream->readFromFile ? size - stream->readFromFile : 0;
     return size;
 }
 
