@@ -27,6 +27,7 @@
 #include "snapshot/Snapshot.h"
 #include "support/FileSteps.h"
 #include "support/HostDifference.h"
+#include "support/OrdinaryUser.h"
 #include "support/RunStateReset.h"
 #include "support/TempDrives.h"
 
@@ -899,6 +900,46 @@ TEST_F(SnapshotFiles, AFileWhoseReadsNeverEndIsNoSnapshot) {
     EXPECT_EQ(PrevDate.Bytes(), "97/04/30");
     EXPECT_EQ(SnapFile, nullptr);
     EXPECT_EQ(TempDrives::LinkTarget(txt), std::optional<std::string>("/proc/kmsg"));
+}
+
+// Where neither file can be used and the data folder may not be written, the keep-aside
+// stops at the first name it is refused for any reason but being taken, and says which
+// file, which name and why; both files stay as they were.
+TEST_F(SnapshotFiles, TheKeepAsideStopsAtTheFirstRefusalThatIsNotATakenName) {
+    const std::string damaged = "98/06/01\r\n";
+    TempDrives::WriteBytes(txt, damaged);
+    TempDrives::WriteBytes(bak, damaged);
+    TempDrives::WriteBytes(kavru + "/CZENKAI_1.TXT", "kept before");
+    ::chmod(kavru.c_str(), 0555);
+    SetNow("98/06/01", "21:04:37", ExampleScan);
+    std::string message;
+    {
+        support::OrdinaryUser user;
+        if (!support::HostDifference(user.Holds(), false,
+                                     "Wine runs the tests as root, who writes in a folder of "
+                                     "mode 555; no ordinary user's prefix is arranged")) {
+            ::chmod(kavru.c_str(), 0755);
+            GTEST_SKIP() << "folder modes do not bind here";
+        }
+        try {
+            ReadSnapshotOrBackup();
+            ADD_FAILURE() << "kept aside";
+        } catch (const EFCreateError &e) {
+            message = e.Message.Bytes();
+        }
+    }
+    ::chmod(kavru.c_str(), 0755);
+    // "ﾌｧｲﾙ C:\Kavru\czenkai.txt を C:\Kavru\czenkai_2.txt として残せません
+    // （ﾌｫﾙﾀﾞに書き込めません）": czenkai_1.txt is taken, czenkai_2.txt is refused.
+    EXPECT_EQ(
+        message,
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0 C:\\Kavru\\czenkai_2.txt \x82\xC6"
+        "\x82\xB5\x82\xC4\x8E\x63\x82\xB9\x82\xDC\x82\xB9\x82\xF1\x81i\xCC\xAB\xD9\xC0\xDE\x82"
+        "\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81j");
+    EXPECT_EQ(DataFolder(),
+              (std::vector<std::string>{"CZENKAI_1.TXT", "czenkai.bak", "czenkai.txt"}));
+    EXPECT_EQ(TempDrives::ReadBytes(txt), damaged);
+    EXPECT_EQ(TempDrives::ReadBytes(bak), damaged);
 }
 
 }  // namespace
