@@ -3,6 +3,7 @@
 // Update file replacing both snapshot files, the clipboard copy and Close.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
