@@ -66,8 +66,9 @@ bool ReadFolder(const std::wstring &folder, std::vector<WIN32_FIND_DATAW> &found
     HANDLE h = ::FindFirstFileW((folder + L"*").c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) {
         error = static_cast<int>(::GetLastError());
-        // A folder that is a file, or a name that is no folder, is not there as a folder.
-        if (error == ERROR_DIRECTORY) error = ERROR_PATH_NOT_FOUND;
+        // A folder that is a file is not there as a folder: Windows says ERROR_DIRECTORY,
+        // Wine ERROR_INVALID_NAME.
+        if (error == ERROR_DIRECTORY || error == ERROR_INVALID_NAME) error = ERROR_PATH_NOT_FOUND;
         return false;
     }
     do {
