@@ -175,14 +175,12 @@ TEST_F(CommandsTest, AFolderThatCouldNotBeReadIsSaidAndNeverStored) {
     auto &boxes = app.Widgets().MessageBoxes;
     {
         support::OrdinaryUser user;
-        if (!support::HostDifference(user.Holds(), false,
-                                     "Wine runs the tests as root, who lists a folder of mode "
-                                     "311; no ordinary user's prefix is arranged")) {
-            GTEST_SKIP() << "folder modes do not bind here";
-        }
-        ::chmod(system.c_str(), 0311);
+        if (!user.Holds())
+            GTEST_SKIP() << "folder modes do not bind: the tests run as root (under Wine: Wine "
+                            "runs as root)";
+        TempDrives::SetMode(system, 0311);
         Form1->K1->Click();
-        ::chmod(system.c_str(), 0755);
+        TempDrives::SetMode(system, 0755);
     }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text.Bytes(), unreadable);

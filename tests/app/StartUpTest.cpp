@@ -332,14 +332,15 @@ const std::string SystemMissing =
 TEST_F(StartUpTest, TheFirstStartSaysAFolderItCouldNotListAndStoresNoUnreadSection) {
     {
         support::OrdinaryUser user;
-        if (!support::HostDifference(user.Holds(), false,
-                                     "Wine runs the tests as root, who lists a folder of mode "
-                                     "311; no ordinary user's prefix is arranged")) {
-            GTEST_SKIP() << "folder modes do not bind here";
-        }
-        ::chmod((c + "/Windows/System").c_str(), 0311);
+        if (!user.Holds())
+            GTEST_SKIP() << "folder modes do not bind: the tests run as root (under Wine: Wine "
+                            "runs as root)";
+        TempDrives::SetMode(c + "/Windows/System", 0311);
+        // Under Wine no probe sees into a folder that may not be listed: the current
+        // drive's Windows folder is the same one.
+        drives.ChangeDir(c);
         Application->CreateForm<TForm1>(&Form1);
-        ::chmod((c + "/Windows/System").c_str(), 0755);
+        TempDrives::SetMode(c + "/Windows/System", 0755);
     }
     ASSERT_EQ(app.Widgets().MessageBoxes.size(), 1u);
     // "ｽﾅｯﾌﾟｼｮｯﾄは作成していません。"

@@ -281,7 +281,9 @@ TEST_F(ScanTest, EachFolderNotListedWholeIsRecordedAndSaid) {
         std::vector<Slot> slots;
         bool storable;
         std::string notice;
-        bool ordinaryUser;  // needs folder modes to bind, as they do for an ordinary user
+        // The folder below the Windows folder ("" for itself) given mode 311 once its times
+        // are set, or none: only an ordinary user then cannot list it.
+        const char *locked;
     } cases[] = {
         {"both listed",
          [](const std::string &win) { TempDrives::MakeFolder(win + "/System"); },
@@ -296,7 +298,7 @@ TEST_F(ScanTest, EachFolderNotListedWholeIsRecordedAndSaid) {
           {"*", "*"}},
          true,
          "",
-         false},
+         nullptr},
         {"no System folder",
          [](const std::string &) {},
          {"C:\\Windows", FolderListed, 0},
@@ -307,7 +309,7 @@ TEST_F(ScanTest, EachFolderNotListedWholeIsRecordedAndSaid) {
           {"*", "*"}},
          true,
          SystemMissing,
-         false},
+         nullptr},
         {"a file where the System folder belongs",
          [](const std::string &win) { TempDrives::MakeFile(win + "/System", "MZ"); },
          {"C:\\Windows", FolderListed, 0},
@@ -319,11 +321,9 @@ TEST_F(ScanTest, EachFolderNotListedWholeIsRecordedAndSaid) {
           {"*", "*"}},
          true,
          SystemMissing,
-         false},
+         nullptr},
         {"a System folder that may not be read (mode 311)",
-         [](const std::string &win) {
-             ::chmod(TempDrives::MakeFolder(win + "/System").c_str(), 0311);
-         },
+         [](const std::string &win) { TempDrives::MakeFolder(win + "/System"); },
          {"C:\\Windows", FolderListed, 0},
          {"C:\\Windows\\System", FolderUnreadable, 5},
          {{"C:\\Windows\\.<Dir>", "98/05/20 10:12:00"},
@@ -333,12 +333,9 @@ TEST_F(ScanTest, EachFolderNotListedWholeIsRecordedAndSaid) {
           {"*", "*"}},
          false,
          SystemUnreadable,
-         true},
+         "/System"},
         {"a Windows folder that may not be read (mode 311)",
-         [](const std::string &win) {
-             TempDrives::MakeFolder(win + "/System");
-             ::chmod(win.c_str(), 0311);
-         },
+         [](const std::string &win) { TempDrives::MakeFolder(win + "/System"); },
          {"C:\\Windows", FolderUnreadable, 5},
          {"C:\\Windows\\System", FolderListed, 0},
          {{"*", "*"},
@@ -347,7 +344,7 @@ TEST_F(ScanTest, EachFolderNotListedWholeIsRecordedAndSaid) {
           {"*", "*"}},
          false,
          WindowsUnreadable,
-         true},
+         ""},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -363,17 +360,12 @@ TEST_F(ScanTest, EachFolderNotListedWholeIsRecordedAndSaid) {
         WinDirName = "Windows";
         {
             support::OrdinaryUser user;
-            if (k.ordinaryUser &&
-                !support::HostDifference(user.Holds(), false,
-                                         "Wine runs the tests as root, who lists a folder of "
-                                         "mode 311; no ordinary user's prefix is arranged")) {
-                ::chmod(win.c_str(), 0755);
-                continue;
-            }
+            // Root lists a folder of mode 311 (under Wine too, where Wine runs as root).
+            if (k.locked != nullptr && !user.Holds()) continue;
+            if (k.locked != nullptr) TempDrives::SetMode(win + k.locked, 0311);
             ScanFolders();
         }
-        ::chmod(win.c_str(), 0755);  // for the drive's removal
-        ::chmod((win + "/System").c_str(), 0755);
+        if (k.locked != nullptr) TempDrives::SetMode(win + k.locked, 0755);  // for its removal
 
         for (auto [got, want] :
              {std::pair{&WindowsOutcome, &k.windows}, std::pair{&SystemOutcome, &k.system}}) {

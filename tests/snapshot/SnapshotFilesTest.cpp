@@ -910,16 +910,15 @@ TEST_F(SnapshotFiles, TheKeepAsideStopsAtTheFirstRefusalThatIsNotATakenName) {
     TempDrives::WriteBytes(txt, damaged);
     TempDrives::WriteBytes(bak, damaged);
     TempDrives::WriteBytes(kavru + "/CZENKAI_1.TXT", "kept before");
-    ::chmod(kavru.c_str(), 0555);
+    TempDrives::SetMode(kavru, 0555);
     SetNow("98/06/01", "21:04:37", ExampleScan);
     std::string message;
     {
         support::OrdinaryUser user;
-        if (!support::HostDifference(user.Holds(), false,
-                                     "Wine runs the tests as root, who writes in a folder of "
-                                     "mode 555; no ordinary user's prefix is arranged")) {
-            ::chmod(kavru.c_str(), 0755);
-            GTEST_SKIP() << "folder modes do not bind here";
+        if (!user.Holds()) {
+            TempDrives::SetMode(kavru, 0755);
+            GTEST_SKIP() << "folder modes do not bind: the tests run as root (under Wine: Wine "
+                            "runs as root)";
         }
         try {
             ReadSnapshotOrBackup();
@@ -928,7 +927,7 @@ TEST_F(SnapshotFiles, TheKeepAsideStopsAtTheFirstRefusalThatIsNotATakenName) {
             message = e.Message.Bytes();
         }
     }
-    ::chmod(kavru.c_str(), 0755);
+    TempDrives::SetMode(kavru, 0755);
     // "ﾌｧｲﾙ C:\Kavru\czenkai.txt を C:\Kavru\czenkai_2.txt として残せません
     // （ﾌｫﾙﾀﾞに書き込めません）": czenkai_1.txt is taken, czenkai_2.txt is refused.
     EXPECT_EQ(

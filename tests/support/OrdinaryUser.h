@@ -8,8 +8,11 @@
 //   ... a folder of mode 0311 now cannot be listed ...
 //
 // Under Wine the tests' program runs as whoever runs Wine, which this cannot change:
-// there Holds() is false.
+// there Holds() is true only where that is an ordinary user (and TempDrives::SetMode
+// sets the modes through the host).
 #pragma once
+
+#include "support/TempDrives.h"
 
 #ifndef _WIN32
 #include <linux/capability.h>
@@ -37,7 +40,7 @@ public:
         if (changed_) ::syscall(SYS_capset, &header_, saved_);
     }
 #else
-    OrdinaryUser() = default;
+    OrdinaryUser() : holds_(!TempDrives::HostRunsAsRoot()) {}
 #endif
     OrdinaryUser(const OrdinaryUser &) = delete;
     OrdinaryUser &operator=(const OrdinaryUser &) = delete;

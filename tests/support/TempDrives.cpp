@@ -170,6 +170,12 @@ void TempDrives::MakeReadOnly(const std::string &hostPath) {
     }
 }
 
+void TempDrives::SetMode(const std::string &hostPath, unsigned mode) {
+    if (::chmod(hostPath.c_str(), mode) != 0) ADD_FAILURE() << "cannot change " << hostPath;
+}
+
+bool TempDrives::HostRunsAsRoot() { return ::geteuid() == 0; }
+
 void TempDrives::RemoveAll(const std::string &hostPath) {
     OpenUp(hostPath);
     fs::remove_all(hostPath);

@@ -325,6 +325,22 @@ void TempDrives::MakeReadOnly(const std::string &hostPath) {
     }
 }
 
+void TempDrives::SetMode(const std::string &hostPath, unsigned mode) {
+    std::string path = HostPathOf(hostPath);
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%o", mode);
+    HostMade() = true;
+    if (path.empty() ||
+        !Win32Testing::RunHostScript("chmod " + std::string(octal) + " " + Quoted(path))) {
+        ADD_FAILURE() << "cannot change " << hostPath;
+    }
+}
+
+bool TempDrives::HostRunsAsRoot() {
+    std::optional<std::string> uid = Win32Testing::HostScriptOutput("id -u");
+    return !uid || *uid == "0\n";
+}
+
 std::string TempDrives::ReadBytes(const std::string &hostPath) {
     std::ifstream in(PathOf(hostPath), std::ios::binary);
     if (!in) {
