@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include "platform/rtl/Stdio.hpp"
+#include "platform/rtl/Windows.hpp"
 #include "platform/vcl/Resources.hpp"
 #include "scan/RunState.h"
 #include "scan/Scan.h"
@@ -20,15 +21,22 @@ static const TPublishedMethods<TForm1> Form1Methods{
 
 // The window is made but not shown yet: find the Windows folder, work from the root of
 // its drive, show no button and an empty text area with the arrow, and make the first
-// snapshot when there is none.
+// snapshot when there is none. Where there is no Windows folder, nothing is made: a box
+// says where it was looked for, and the window stays for the user to close. A box also
+// names a folder that the first snapshot's scan could not list whole.
 static void StartUp() {
     LocateWindowsFolder();
-    Crt::chdir((DriveText + "\\").c_str());
+    if (WindowsFolderFound) Crt::chdir((DriveText + "\\").c_str());
     Form1->Button1->Visible = false;
     Form1->Button2->Visible = false;
     Form1->Button3->Visible = false;
     Form1->Memo1->Cursor = crArrow;
     Form1->Memo1->Clear();
+    if (!WindowsFolderFound) {
+        Application->MessageBox(NoWindowsFolderNotice(), Application->Title,
+                                MB_OK | MB_ICONWARNING);
+        return;
+    }
     // Another user's data folder: said once, nothing written, and the window opens.
     AnsiString refusal = DataFolderRefusal();
     if (!refusal.IsEmpty()) {
@@ -36,7 +44,9 @@ static void StartUp() {
         Application->ShowException(&error);
         return;
     }
-    CreateFirstSnapshot();
+    AnsiString notice = CreateFirstSnapshot();
+    if (!notice.IsEmpty())
+        Application->MessageBox(notice, Application->Title, MB_OK | MB_ICONWARNING);
 }
 
 TForm1::TForm1(TComponent *Owner) : TForm(Owner) {

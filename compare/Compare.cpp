@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scan/RunState.h"
+#include "scan/Scan.h"
 
 namespace {
 
@@ -225,6 +226,12 @@ void CompareAndReport(TStrings *Report) {
     if (!FoundAny) Report->Add(u8"\u3000\u3000      \u3000増加したものは有りません。");
     Report->Add("");
     Report->Add(AnsiString::StringOfChar(' ', 57) + u8"以上");
+    // A folder the scan could not list whole is said after the report, so that the log
+    // file and the copy carry it too; where both were listed whole nothing is added.
+    for (const FolderOutcome *outcome : {&WindowsOutcome, &SystemOutcome}) {
+        AnsiString sentence = FolderSentence(*outcome);
+        if (!sentence.IsEmpty()) Report->Add(sentence);
+    }
 
     ListIndex = 0;
 }

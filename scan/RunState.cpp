@@ -31,6 +31,11 @@ int FoundAny = 0;
 Crt::FILE *SnapFile = nullptr;
 int PrevCount = 0;
 
+FolderOutcome WindowsOutcome;
+FolderOutcome SystemOutcome;
+bool WindowsFolderFound = true;
+int SnapshotSource = NoSnapshotLoaded;
+
 void MakeRoom(DynamicArray<AnsiString> &names, DynamicArray<AnsiString> &stamps, int index) {
     while (index >= names.Length()) {
         names.SetLength(names.Length() + ListSlots);

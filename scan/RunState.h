@@ -42,6 +42,49 @@ extern Crt::FILE *SnapFile;   // the snapshot file while it is written or read
 // previous lists goes past them, whatever they hold.
 extern int PrevCount;
 
+// ---- What the last look gave, for whoever reads the report's worth ----
+//
+// The report is only as good as the look behind it. These items say, after start-up, a
+// Start and a Compare, where the look fell short; the window says the same in its boxes
+// and at the end of the report. A program over the system reads them to tell a report
+// that holds from one that does not.
+
+// How a scan listed one folder.
+enum FolderListing {
+    FolderListed = 0,      // listed whole (an empty folder too)
+    FolderMissing = 1,     // not there: its section is empty, and is stored so
+    FolderUnreadable = 2,  // there, but could not be listed: its section is empty and is
+                           // never stored
+    FolderCutShort = 3,    // its listing broke off: its section holds what came before the
+                           // break, and is never stored
+};
+
+// One folder of the last scan: its path (such as "C:\Windows\System"), how it was
+// listed, and the error code of the search where it was not listed whole (else 0).
+struct FolderOutcome {
+    AnsiString Path;
+    int Listing = FolderListed;
+    int Error = 0;
+};
+extern FolderOutcome WindowsOutcome;  // the Windows folder, by the last scan
+extern FolderOutcome SystemOutcome;   // its System folder, by the last scan
+
+// False when the Windows folder that start-up settled on does not exist: the system then
+// makes no data folder, writes nothing and scans nothing, and every command says so.
+extern bool WindowsFolderFound;
+
+// Where the previous snapshot of the last Start came from.
+enum SnapshotOrigin {
+    NoSnapshotLoaded = 0,  // no Start yet (or it failed before loading one)
+    FromSnapshotFile = 1,  // czenkai.txt, as usual
+    FromBackup = 2,        // czenkai.txt could not be used: czenkai.bak, the one before it
+    FromNewSnapshot = 3,   // neither could be used: this scan, stored as the new snapshot;
+                           // nothing was compared with an older one
+    FromUnstoredScan = 4,  // neither could be used, and this scan could not be stored
+                           // (a folder was not listed whole): nothing was compared
+};
+extern int SnapshotSource;
+
 // Makes sure slot `index` exists in both lists of a pair, growing them by ListSlots
 // at a time.
 void MakeRoom(DynamicArray<AnsiString> &names, DynamicArray<AnsiString> &stamps, int index);

@@ -35,6 +35,11 @@ const AnsiString SKept = u8"%s を %s として残しました。\n";
 const AnsiString SNewSnapshot = u8"今回の状態を新しいｽﾅｯﾌﾟｼｮｯﾄにしました。";
 // The data folder is another user's link, which is not followed.
 const AnsiString SForeignDataFolder = u8"ﾌｫﾙﾀﾞｰ %s は他のﾕｰｻﾞｰのﾘﾝｸなので使用できません";
+// Neither could be used, and this scan, which did not list every folder, is not stored.
+const AnsiString SScanNotStored =
+    u8"今回の状態も全部は読めなかったので、ｽﾅｯﾌﾟｼｮｯﾄは作成していません。何も比較していません。";
+// The first start's scan did not list every folder: nothing is written.
+const AnsiString SFirstNotStored = u8"ｽﾅｯﾌﾟｼｮｯﾄは作成していません。";
 
 AnsiString DataPath(const char *name) { return DriveText + "\\Kavru\\" + name; }
 
@@ -188,6 +193,12 @@ void LoadSnapshot(const AnsiString &path) {
     Snapshot snapshot;
     bool whole = true;
     try {
+        // Nothing ever appends to a snapshot file in place, so its bytes are those it held
+        // when it was opened: a file whose reads never end (a link to /proc/kmsg) ends
+        // there. One of size 0 holds not even a date.
+        long long size = Crt::freadlimit(SnapFile);
+        if (size < 0) throw EReadError(Consts::SReadError);
+        if (size == 0) throw NotInForm();
         snapshot = ReadLines();
     } catch (const NotInForm &) {
         whole = false;
@@ -212,26 +223,55 @@ void LoadSnapshot(const AnsiString &path) {
     ListIndex = 0;
 }
 
+// The file could not be kept under a name of its own: the file, the name tried, why.
+const AnsiString SNotKept = u8"ﾌｧｲﾙ %s を %s として残せません（%s）";
+// The run-time's errno of a refusal, in words.
+AnsiString RefusalText(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return u8"ﾌｫﾙﾀﾞに書き込めません";
+        case EEXIST:
+            return u8"空いている名前がありません";
+        case EROFS:
+            return u8"読み取り専用のﾄﾞﾗｲﾌﾞです";
+        case ENOSPC:
+            return u8"ﾃﾞｨｽｸに空きがありません";
+        default:
+            return Format(u8"ｴﾗｰ %s", {AnsiString(std::to_string(error).c_str())});
+    }
+}
+
 // Gives the data folder's entry `base` + `extension` (czenkai.txt) the first free name
 // of the form czenkai_1.txt, czenkai_2.txt, ..., so that it is kept, whatever it is, for
-// the user to look at. The path it now has; empty where there was no such entry.
+// the user to look at. The path it now has; empty where there was no such entry. Only a
+// name that is taken sends it on to the next; any other refusal (a folder where nothing
+// may be written) ends it at once, with what the refusal was.
 AnsiString KeepUnderNewName(const AnsiString &base, const AnsiString &extension) {
     AnsiString path = DataPath((base + extension).c_str());
+    AnsiString kept;
+    int error = 0;
     for (int n = 1; n < 1000; ++n) {
-        AnsiString kept = DataPath((base + "_" + std::to_string(n).c_str() + extension).c_str());
+        kept = DataPath((base + "_" + std::to_string(n).c_str() + extension).c_str());
         if (Crt::rename(path.c_str(), kept.c_str()) == 0) return kept;
+        error = errno;
         // Not there (any more): nothing to keep.
-        if (errno == ENOENT) return AnsiString();
-        // A name that is taken gives EACCES, as does a folder where nothing can be made.
-        if (errno != EACCES) break;
+        if (error == ENOENT) return AnsiString();
+        // The run-time gives EACCES for a name that is taken and for a folder where
+        // nothing may be made alike: only the first is a reason to try the next name.
+        if (error != EACCES || EntryExists(kept) != 1) break;
+        error = EEXIST;
     }
-    throw EFCreateError(Format(Consts::SFCreateError, {path}));
+    throw EFCreateError(Format(SNotKept, {path, kept, RefusalText(error)}));
 }
 
 }  // namespace
 
 void WriteSnapshots() {
     ListIndex = 0;
+    // A scan that could not list a folder is never stored: once the folder is readable
+    // again, its every entry would be reported as added.
+    if (!ScanStorable()) return;
     PendingFile snapshot(DataPath("czenkai.txt"));
     PendingFile backup(DataPath("czenkai.bak"));
     // Without a whole scan in the current lists there is nothing to store.
@@ -255,12 +295,14 @@ AnsiString DataFolderRefusal() {
 }
 
 AnsiString ReadSnapshotOrBackup() {
+    SnapshotSource = NoSnapshotLoaded;
     // Another user's data folder is neither read nor kept aside nor written.
     AnsiString refusal = DataFolderRefusal();
     if (!refusal.IsEmpty()) throw EFOpenError(refusal);
     AnsiString snapshotRefusal;
     try {
         ReadSnapshot();
+        SnapshotSource = FromSnapshotFile;
         return AnsiString();
     } catch (const EStreamError &e) {
         snapshotRefusal = e.Message;
@@ -268,11 +310,20 @@ AnsiString ReadSnapshotOrBackup() {
     AnsiString backupPath = DataPath("czenkai.bak");
     try {
         LoadSnapshot(backupPath);
+        SnapshotSource = FromBackup;
         return Format(SBackupUsed, {snapshotRefusal, backupPath, PrevDate, PrevTime});
     } catch (const EStreamError &e) {
+        AnsiString notice = Format(SNeitherUsable, {snapshotRefusal, e.Message});
+        if (!ScanStorable()) {
+            // This scan cannot stand in as a snapshot: both files stay where and as they
+            // are, and the comparison is with this scan itself.
+            CopyNowToPrev();
+            ListIndex = 0;
+            SnapshotSource = FromUnstoredScan;
+            return notice + SScanNotStored;
+        }
         // Neither can be used: both are kept as they are, under names of their own, and
         // this scan becomes the snapshot, as at a first start.
-        AnsiString notice = Format(SNeitherUsable, {snapshotRefusal, e.Message});
         AnsiString keptSnapshot = KeepUnderNewName("czenkai", ".txt");
         AnsiString keptBackup = KeepUnderNewName("czenkai", ".bak");
         if (!keptSnapshot.IsEmpty())
@@ -281,6 +332,7 @@ AnsiString ReadSnapshotOrBackup() {
         CopyNowToPrev();
         WriteSnapshots();
         ListIndex = 0;
+        SnapshotSource = FromNewSnapshot;
         return notice + SNewSnapshot;
     }
 }
@@ -302,15 +354,18 @@ void CopyNowToPrev() {
     PrevCount = ListIndex;
 }
 
-void CreateFirstSnapshot() {
-    // Closes the search however the first snapshot ends.
-    struct SearchCloser {
-        ~SearchCloser() { SearchClose(SearchRec); }
-    } closer;
-    if (SearchFirst(DataPath("czenkai.txt"), faAnyFile, SearchRec) == 0) return;
+AnsiString CreateFirstSnapshot() {
+    // A first start is a data folder with neither file. Where either stands, whatever it
+    // is (a dangling link too), or where that cannot be told, nothing is written: Start
+    // then compares with what can be used, and says so.
+    if (EntryExists(DataPath("czenkai.txt")) != 0 || EntryExists(DataPath("czenkai.bak")) != 0)
+        return AnsiString();
     ScanFolders();
     CopyNowToPrev();
+    AnsiString notice = ScanNotice();
+    if (!ScanStorable()) return notice + "\n" + SFirstNotStored;
     Crt::chdir((DriveText + "\\").c_str());
     Crt::mkdir("Kavru");
     WriteSnapshots();
+    return notice;
 }

@@ -38,6 +38,7 @@ bool HasWildcard(const AnsiString &s) { return s.Pos("*") > 0 || s.Pos("?") > 0;
 struct TSearchListing {
     std::vector<Entry> entries;
     std::size_t next = 0;
+    int brokenOff = 0;  // where the listing broke off, the error after its last entry
 };
 
 // 0 with the first entry, else Windows' error code, with no search open.
@@ -64,7 +65,7 @@ int SearchFirst(const AnsiString &path, int attr, TSearchRec &rec) {
     auto listing = std::make_shared<TSearchListing>();
     int error = 0;
     if (HasWildcard(pattern)) {
-        error = FileSearchHost::ListMatching(folder, pattern, listing->entries);
+        error = FileSearchHost::ListMatching(folder, pattern, listing->entries, listing->brokenOff);
     } else {
         Entry e;
         error = FileSearchHost::FindEntry(path, folder, pattern, e);
@@ -75,18 +76,20 @@ int SearchFirst(const AnsiString &path, int attr, TSearchRec &rec) {
     // Entries with a special bit that was not asked for are passed over.
     std::erase_if(listing->entries,
                   [&](const Entry &e) { return (e.attr & rec.ExcludeAttr) != 0; });
-    if (listing->entries.empty()) return FileSearchHost::FileNotFound;
+    if (listing->entries.empty())
+        return listing->brokenOff != 0 ? listing->brokenOff : FileSearchHost::FileNotFound;
     Fill(rec, listing->entries[0]);
     listing->next = 1;
     rec.FindHandle = std::move(listing);
     return 0;
 }
 
-// 0 with the next entry, else ERROR_NO_MORE_FILES.
+// 0 with the next entry; else ERROR_NO_MORE_FILES, or the error that broke the listing
+// off, as FindNextFile gives it.
 int SearchNext(TSearchRec &rec) {
     if (!rec.FindHandle) return kInvalidHandle;
     TSearchListing &l = *rec.FindHandle;
-    if (l.next >= l.entries.size()) return kNoMoreFiles;
+    if (l.next >= l.entries.size()) return l.brokenOff != 0 ? l.brokenOff : kNoMoreFiles;
     Fill(rec, l.entries[l.next++]);
     return 0;
 }

@@ -16,6 +16,8 @@ namespace FileSearchHost {
 // Windows' error codes, which the search returns as the run-time library does.
 constexpr int FileNotFound = 2;
 constexpr int PathNotFound = 3;
+constexpr int AccessDenied = 5;
+constexpr int ReadFault = 30;  // the listing broke off
 
 // One entry found, as the search record reports it.
 struct Entry {
@@ -29,8 +31,12 @@ struct Entry {
 // The entries of the folder `folder` (a Windows path up to and with its last separator, a
 // drive "C:", or empty for the current folder) whose long or short names match `pattern`,
 // a name with "*" or "?", in the host's listing order, "." and ".." included where the host
-// lists them (not at a drive's root). 0, or Windows' error code.
-int ListMatching(const AnsiString &folder, const AnsiString &pattern, std::vector<Entry> &entries);
+// lists them (not at a drive's root). 0, or Windows' error code: PathNotFound where the
+// folder does not exist (or is no folder), AccessDenied where it may not be listed, another
+// where it could not be read. Where the listing broke off after its start, the entries read
+// until then are in `entries`, and `brokenOff` is Windows' error code of the break (else 0).
+int ListMatching(const AnsiString &folder, const AnsiString &pattern, std::vector<Entry> &entries,
+                 int &brokenOff);
 
 // The one entry `path` names, `name` (no wildcard) in its folder `folder`, by the name
 // it is listed by. 0, or Windows' error code.

@@ -31,6 +31,8 @@ struct FILE {
     std::string out;  // bytes written and not yet handed to the host
     std::string in;   // bytes read from the host and not yet taken
     std::size_t inPos = 0;
+    long long readLeft = -1;     // bytes the stream may still read from its file; -1 no limit
+    long long readFromFile = 0;  // bytes read from the file so far, read ahead included
 
     // A replacement's folder, its target's and the new file's names in it; none on any
     // other stream.
@@ -117,9 +119,14 @@ void LeaveReading(FILE *f) {
 int NextByte(FILE *f) {
     for (;;) {
         if (f->inPos == f->in.size()) {
-            f->in.resize(StdioHost::ReadBlock());
+            std::size_t block = StdioHost::ReadBlock();
+            if (f->readLeft >= 0 && static_cast<unsigned long long>(f->readLeft) < block)
+                block = static_cast<std::size_t>(f->readLeft);
+            f->in.resize(block);
             f->inPos = 0;
-            long long n = StdioHost::Read(f->file, f->in.data(), f->in.size());
+            long long n = block == 0 ? 0 : StdioHost::Read(f->file, f->in.data(), f->in.size());
+            if (n > 0) f->readFromFile += n;
+            if (n > 0 && f->readLeft >= 0) f->readLeft -= n;
             f->in.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
             if (n < 0) {
                 f->error = true;
@@ -269,6 +276,18 @@ char *fgets(char *buffer, int size, FILE *stream) {
     if (stream->error) return nullptr;
     buffer[count] = '\0';
     return buffer;
+}
+
+long long freadlimit(FILE *stream) {
+    if (stream == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    long long size = StdioHost::Size(stream->file);
+    if (size < 0) return -1;
+    // What was read already, read ahead included, counts against it.
+    stream->readLeft = size > stream->readFromFile ? size - stream->readFromFile : 0;
+    return size;
 }
 
 int feof(FILE *stream) { return stream != nullptr && stream->eof ? 1 : 0; }

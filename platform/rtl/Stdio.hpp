@@ -31,6 +31,11 @@ FILE *fopen(const char *path, const char *mode);
 int fprintf(FILE *stream, const char *format, ...) __attribute__((format(printf, 2, 3)));
 std::size_t fwrite(const void *buffer, std::size_t size, std::size_t count, FILE *stream);
 char *fgets(char *buffer, int size, FILE *stream);
+// From now on the stream reads no more than the bytes its file holds now: its end is
+// there, however the file grows or however long its reads would go on (a kernel's
+// /proc/kmsg is a file of size 0 whose reads wait for the next message). The size, or -1
+// with errno (the stream then reads as before). For a stream that has only read so far.
+long long freadlimit(FILE *stream);
 int feof(FILE *stream);
 int ferror(FILE *stream);
 int fflush(FILE *stream);

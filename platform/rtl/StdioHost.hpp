@@ -32,6 +32,8 @@ struct Access {
 // no drive holds the path. NoHandle with errno on failure.
 Handle Open(const char *path, const Access &access);
 
+// The size of the file's bytes now (fstat; GetFileSizeEx), or -1 with errno.
+long long Size(Handle file);
 // The size of the blocks in which a stream reads ahead.
 std::size_t ReadBlock();
 // Up to `size` bytes into `buffer`: their count, 0 at the end, or -1 with errno.

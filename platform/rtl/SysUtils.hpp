@@ -77,9 +77,12 @@ struct TSearchRec {
 
 // Starts a search for `path` (a folder followed by "*.*", or one file's name) admitting
 // the attribute bits `attr`. 0 when an entry was found (the search is then open),
-// otherwise a non-zero code and no search open.
+// otherwise Windows' error code and no search open: 2 where nothing matches, 3 where the
+// folder does not exist, 5 where it may not be listed, another where it could not be read.
 int SearchFirst(const AnsiString &path, int attr, TSearchRec &rec);
-// 0 when the open search found one more entry, non-zero when there is none.
+// 0 when the open search found one more entry, non-zero when there is none: 18
+// (ERROR_NO_MORE_FILES) at the end of the folder, another of Windows' error codes where
+// its listing broke off before the end.
 int SearchNext(TSearchRec &rec);
 // Ends the open search; does nothing when none is open.
 void SearchClose(TSearchRec &rec);
@@ -117,3 +120,24 @@ AnsiString GetCurrentDir();
 // The platform's file calls and streams do not follow such a link (EACCES); this tells
 // why beforehand. False where the path or a folder on the way is missing.
 bool ReachedThroughForeignLink(const AnsiString &path);
+
+// ---- Entries ------------------------------------------------------------------------
+
+// Whether an entry stands at the Windows path `path`, whatever it is: a file, a folder or
+// a link, which is not followed, so that a dangling link or a loop stands too (on Windows
+// a symbolic link is looked at as itself; Wine follows it). 1 when one stands, 0 when
+// none does (no such entry, or no such folder), -1 where it cannot be told (the folder
+// cannot be looked into).
+int EntryExists(const AnsiString &path);
+
+// ---- Drives -------------------------------------------------------------------------
+
+// The folder of this machine that the Windows path `path` stands for, as its user finds it
+// there: on Windows the path itself; elsewhere the host's path through the drives. Empty
+// where no drive holds it.
+AnsiString HostPathOf(const AnsiString &path);
+// Why the drives are not the ones the user set up, in one sentence ending in "。" (a Wine
+// prefix named by a path that is not absolute); empty where nothing is amiss.
+AnsiString DrivesFault();
+// How a user gives this host a Windows folder, in one sentence ending in "。".
+AnsiString DrivesHint();

@@ -2,6 +2,8 @@
 // Compare and Update file, the cursors over a comparison, the life cycle of the buttons,
 // Update file replacing both snapshot files, the clipboard copy and Close.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +12,8 @@
 #include "platform/rtl/Testing.hpp"
 #include "scan/RunState.h"
 #include "support/HeadlessApp.h"
+#include "support/HostDifference.h"
+#include "support/OrdinaryUser.h"
 #include "support/RunStateReset.h"
 #include "support/TempDrives.h"
 
@@ -156,6 +160,52 @@ TEST_F(CommandsTest, UpdateFileMakesTheScanTheSnapshotForTheNextStart) {
     const std::string memo = Lines(Form1->Memo1);
     const std::string newFirstLine = "\x91\x4F\x89\xF1 97/05/03 9:05:03 \x82\xA9\x82\xE7\r\n";
     EXPECT_NE(memo.find(newFirstLine + SecondStartLine + "\r\n"), std::string::npos);
+}
+
+// A System folder that may not be read is no unchanged one: Start says so in a box,
+// Compare says it after the report's closing line (so the log file carries it), and
+// Update file stores no such scan, in a box of its own, leaving both files as they were.
+TEST_F(CommandsTest, AFolderThatCouldNotBeReadIsSaidAndNeverStored) {
+    // "ﾌｫﾙﾀﾞ C:\Windows\System を読めません。このﾌｫﾙﾀﾞは比較していません。"
+    const std::string unreadable =
+        "\xCC\xAB\xD9\xC0\xDE C:\\Windows\\System \x82\xF0\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82"
+        "\xF1\x81\x42\x82\xB1\x82\xCC\xCC\xAB\xD9\xC0\xDE\x82\xCD\x94\xE4\x8Ar\x82\xB5\x82\xC4"
+        "\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+    const std::string system = c + "/Windows/System";
+    auto &boxes = app.Widgets().MessageBoxes;
+    {
+        support::OrdinaryUser user;
+        if (!user.Holds())
+            GTEST_SKIP() << "folder modes do not bind: the tests run as root (under Wine: Wine "
+                            "runs as root)";
+        TempDrives::SetMode(system, 0311);
+        Form1->K1->Click();
+        TempDrives::SetMode(system, 0755);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text.Bytes(), unreadable);
+    EXPECT_EQ(boxes[0].Flags, 0x30);  // MB_ICONWARNING | MB_OK
+    EXPECT_EQ(SystemOutcome.Listing, FolderUnreadable);
+    EXPECT_EQ(SnapshotSource, FromSnapshotFile);
+
+    Form1->Button2->Click();
+    const std::string memo = Lines(Form1->Memo1);
+    const std::string end = std::string(57, ' ') + "\x88\xC8\x8F\xE3\r\n" + unreadable + "\r\n";
+    ASSERT_GE(memo.size(), end.size());
+    EXPECT_EQ(memo.substr(memo.size() - end.size()), end);
+    EXPECT_EQ(memo.find("Kernel32.dll"), std::string::npos);  // nothing of System reported
+    EXPECT_EQ(TempDrives::ReadBytes(LogFile()), memo);
+    EXPECT_EQ(boxes.size(), 1u);
+
+    Form1->Button1->Click();
+    ASSERT_EQ(boxes.size(), 2u);
+    // The sentence, a line end, "ｽﾅｯﾌﾟｼｮｯﾄは更新していません。"
+    EXPECT_EQ(boxes[1].Text.Bytes(), unreadable +
+                                         "\n\xBD\xC5\xAF\xCC\xDF\xBC\xAE\xAF\xC4\x82\xCD\x8D\x58"
+                                         "\x90\x56\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1"
+                                         "\x81\x42");
+    EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.txt"), Snapshot);
+    EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.bak"), Snapshot);
 }
 
 // Start past a snapshot file it cannot use: its box of its own says what stands in for

@@ -85,6 +85,11 @@ TEST_F(CollidingNames, EachHasItsOwnNameAndAnUpdateLeavesNothingToReport) {
         "\x97\x4C\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42",
         "",
         "                                                         \x88\xC8\x8F\xE3",
+        // This drive has no System folder: "ﾌｫﾙﾀﾞ C:\Windows\System がありません。
+        // 中身のないﾌｫﾙﾀﾞとして扱います。"
+        "\xCC\xAB\xD9\xC0\xDE C:\\Windows\\System \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9"
+        "\x82\xF1\x81\x42\x92\x86\x90g\x82\xCC\x82\xC8\x82\xA2\xCC\xAB\xD9\xC0\xDE\x82\xC6"
+        "\x82\xB5\x82\xC4\x88\xB5\x82\xA2\x82\xDC\x82\xB7\x81\x42",
     };
     EXPECT_EQ(MemoLines(), report);
 }

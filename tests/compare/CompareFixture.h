@@ -33,9 +33,11 @@ protected:
     std::optional<support::HeadlessApp> app;
 
     void SetUp() override {
-        // A snapshot file is there, so start-up scans nothing and writes nothing.
+        // A snapshot file is there, so start-up scans nothing and writes nothing; the
+        // Windows folder is there for start-up to settle on.
         support::TempDrives::MakeFile(kavru + "/czenkai.txt",
                                       "97/05/01\r\n 18:20:07\r\n*\r\n *\r\n*\r\n *\r\n");
+        support::TempDrives::MakeFolder(c + "/Windows");
         drives.ChangeDir(c);
         app.emplace();
         Application->CreateForm<TForm1>(&Form1);

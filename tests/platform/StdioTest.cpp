@@ -121,6 +121,40 @@ TEST_F(CrtStreams, EmptyFileGivesNoLine) {
     Crt::fclose(f);
 }
 
+// A stream limited to its file's size reads what the file held then, even as the file
+// grows; what was read ahead before the limit counts against it.
+TEST_F(CrtStreams, AReadLimitEndsTheStreamAtTheSizeItHadThen) {
+    support::TempDrives::MakeFile(c + "/grows.txt", "ab\r\ncd\r\n");
+    Crt::FILE *f = Crt::fopen("C:\\grows.txt", "rt");
+    ASSERT_NE(f, nullptr);
+    char buffer[100];
+    ASSERT_NE(Crt::fgets(buffer, sizeof buffer, f), nullptr);  // reads the whole file ahead
+    EXPECT_STREQ(buffer, "ab\n");
+    EXPECT_EQ(Crt::freadlimit(f), 8);
+    support::TempDrives::WriteBytes(c + "/grows.txt", "ab\r\ncd\r\nef\r\n");
+    EXPECT_EQ(AllLines(f, 100), (std::vector<std::string>{"cd\n"}));
+    EXPECT_EQ(Crt::feof(f), 1);
+    Crt::fclose(f);
+
+    support::TempDrives::MakeFile(c + "/later.txt", "ab\r\n");
+    f = Crt::fopen("C:\\later.txt", "rt");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(Crt::freadlimit(f), 4);
+    support::TempDrives::WriteBytes(c + "/later.txt", "ab\r\ncd\r\n");
+    EXPECT_EQ(AllLines(f, 100), (std::vector<std::string>{"ab\n"}));
+    Crt::fclose(f);
+
+    support::TempDrives::MakeFile(c + "/empty.txt");
+    f = Crt::fopen("C:\\empty.txt", "rt");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(Crt::freadlimit(f), 0);
+    support::TempDrives::WriteBytes(c + "/empty.txt", "x\r\n");
+    EXPECT_EQ(Crt::fgets(buffer, sizeof buffer, f), nullptr);
+    EXPECT_EQ(Crt::feof(f), 1);
+    EXPECT_EQ(Crt::ferror(f), 0);
+    Crt::fclose(f);
+}
+
 TEST_F(CrtStreams, OpenFailures) {
     support::TempDrives::MakeFolder(c + "/Folder");
     TempDrives::MakeFifo(c + "/fifo");

@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/rtl/Testing.hpp"
 #include "scan/RunState.h"
 #include "scan/Scan.h"
+#include "support/HostDifference.h"
+#include "support/OrdinaryUser.h"
 #include "support/RunStateReset.h"
 #include "support/TempDrives.h"
 
@@ -247,6 +250,135 @@ TEST_F(ScanTest, AFolderLargerThanTheListsIsScannedWhole) {
     EXPECT_EQ(NowNames[7 + count].Bytes(), "*");
     EXPECT_EQ(NowStamps[7 + count].Bytes(), "*");
     EXPECT_EQ(NowStamps.Length(), NowNames.Length());
+}
+
+// "ﾌｫﾙﾀﾞ C:\Windows\System がありません。中身のないﾌｫﾙﾀﾞとして扱います。"
+const std::string SystemMissing =
+    "\xCC\xAB\xD9\xC0\xDE C:\\Windows\\System \x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1"
+    "\x81\x42\x92\x86\x90g\x82\xCC\x82\xC8\x82\xA2\xCC\xAB\xD9\xC0\xDE\x82\xC6\x82\xB5\x82\xC4"
+    "\x88\xB5\x82\xA2\x82\xDC\x82\xB7\x81\x42";
+// "ﾌｫﾙﾀﾞ C:\Windows\System を読めません。このﾌｫﾙﾀﾞは比較していません。"
+const std::string SystemUnreadable =
+    "\xCC\xAB\xD9\xC0\xDE C:\\Windows\\System \x82\xF0\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1"
+    "\x81\x42\x82\xB1\x82\xCC\xCC\xAB\xD9\xC0\xDE\x82\xCD\x94\xE4\x8Ar\x82\xB5\x82\xC4\x82\xA2"
+    "\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+// "ﾌｫﾙﾀﾞ C:\Windows を読めません。このﾌｫﾙﾀﾞは比較していません。"
+const std::string WindowsUnreadable =
+    "\xCC\xAB\xD9\xC0\xDE C:\\Windows \x82\xF0\x93\xC7\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81\x42"
+    "\x82\xB1\x82\xCC\xCC\xAB\xD9\xC0\xDE\x82\xCD\x94\xE4\x8Ar\x82\xB5\x82\xC4\x82\xA2\x82\xDC"
+    "\x82\xB9\x82\xF1\x81\x42";
+
+// A folder that could not be listed is never taken for an empty one: the scan records
+// how each folder was listed, says it in a sentence, and a scan that could not read a
+// folder may not be stored. A System folder that is not there is an empty section, stored
+// as such, and said too.
+TEST_F(ScanTest, EachFolderNotListedWholeIsRecordedAndSaid) {
+    struct Case {
+        const char *what;
+        void (*make)(const std::string &win);
+        FolderOutcome windows;
+        FolderOutcome system;
+        std::vector<Slot> slots;
+        bool storable;
+        std::string notice;
+        // The folder below the Windows folder ("" for itself) given mode 311 once its times
+        // are set, or none: only an ordinary user then cannot list it.
+        const char *locked;
+    } cases[] = {
+        {"both listed",
+         [](const std::string &win) { TempDrives::MakeFolder(win + "/System"); },
+         {"C:\\Windows", FolderListed, 0},
+         {"C:\\Windows\\System", FolderListed, 0},
+         {{"C:\\Windows\\.<Dir>", "98/05/20 10:12:00"},
+          {"C:\\Windows\\..<Dir>", "98/05/20 10:12:00"},
+          {"C:\\Windows\\System<Dir>", "98/05/20 10:12:02"},
+          {"*", "*"},
+          {"C:\\Windows\\System\\.<Dir>", "98/05/20 10:12:02"},
+          {"C:\\Windows\\System\\..<Dir>", "98/05/20 10:12:02"},
+          {"*", "*"}},
+         true,
+         "",
+         nullptr},
+        {"no System folder",
+         [](const std::string &) {},
+         {"C:\\Windows", FolderListed, 0},
+         {"C:\\Windows\\System", FolderMissing, 3},
+         {{"C:\\Windows\\.<Dir>", "98/05/20 10:12:00"},
+          {"C:\\Windows\\..<Dir>", "98/05/20 10:12:00"},
+          {"*", "*"},
+          {"*", "*"}},
+         true,
+         SystemMissing,
+         nullptr},
+        {"a file where the System folder belongs",
+         [](const std::string &win) { TempDrives::MakeFile(win + "/System", "MZ"); },
+         {"C:\\Windows", FolderListed, 0},
+         {"C:\\Windows\\System", FolderMissing, 3},
+         {{"C:\\Windows\\.<Dir>", "98/05/20 10:12:00"},
+          {"C:\\Windows\\..<Dir>", "98/05/20 10:12:00"},
+          {"C:\\Windows\\System", "98/05/20 10:12:02"},
+          {"*", "*"},
+          {"*", "*"}},
+         true,
+         SystemMissing,
+         nullptr},
+        {"a System folder that may not be read (mode 311)",
+         [](const std::string &win) { TempDrives::MakeFolder(win + "/System"); },
+         {"C:\\Windows", FolderListed, 0},
+         {"C:\\Windows\\System", FolderUnreadable, 5},
+         {{"C:\\Windows\\.<Dir>", "98/05/20 10:12:00"},
+          {"C:\\Windows\\..<Dir>", "98/05/20 10:12:00"},
+          {"C:\\Windows\\System<Dir>", "98/05/20 10:12:02"},
+          {"*", "*"},
+          {"*", "*"}},
+         false,
+         SystemUnreadable,
+         "/System"},
+        {"a Windows folder that may not be read (mode 311)",
+         [](const std::string &win) { TempDrives::MakeFolder(win + "/System"); },
+         {"C:\\Windows", FolderUnreadable, 5},
+         {"C:\\Windows\\System", FolderListed, 0},
+         {{"*", "*"},
+          {"C:\\Windows\\System\\.<Dir>", "98/05/20 10:12:02"},
+          {"C:\\Windows\\System\\..<Dir>", "98/05/20 10:12:02"},
+          {"*", "*"}},
+         false,
+         WindowsUnreadable,
+         ""},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        TempDrives local;
+        std::string c = local.AddDrive('C');
+        std::string win = TempDrives::MakeFolder(c + "/Windows");
+        k.make(win);
+        if (std::filesystem::exists(win + "/System"))
+            TempDrives::SetMTime(win + "/System", "1998-05-20 10:12:02");
+        TempDrives::SetMTime(win, "1998-05-20 10:12:00");
+        ResetRunState();
+        DriveText = "C:";
+        WinDirName = "Windows";
+        {
+            support::OrdinaryUser user;
+            // Root lists a folder of mode 311 (under Wine too, where Wine runs as root).
+            if (k.locked != nullptr && !user.Holds()) continue;
+            if (k.locked != nullptr) TempDrives::SetMode(win + k.locked, 0311);
+            ScanFolders();
+        }
+        if (k.locked != nullptr) TempDrives::SetMode(win + k.locked, 0755);  // for its removal
+
+        for (auto [got, want] :
+             {std::pair{&WindowsOutcome, &k.windows}, std::pair{&SystemOutcome, &k.system}}) {
+            EXPECT_EQ(got->Path.Bytes(), want->Path.Bytes());
+            EXPECT_EQ(got->Listing, want->Listing) << got->Path.Bytes();
+            EXPECT_EQ(got->Error, want->Error) << got->Path.Bytes();
+        }
+        EXPECT_EQ(NowSlots(static_cast<int>(k.slots.size())), k.slots);
+        EXPECT_EQ(ScanStorable(), k.storable);
+        EXPECT_EQ(ScanNotice().Bytes(), k.notice);
+        EXPECT_EQ(ListIndex, 0);
+        EXPECT_EQ(SearchRec.FindHandle, nullptr);
+    }
 }
 
 }  // namespace

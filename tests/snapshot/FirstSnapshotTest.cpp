@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/rtl/Testing.hpp"
 #include "scan/RunState.h"
 #include "snapshot/Snapshot.h"
+#include "support/HostDifference.h"
 #include "support/RunStateReset.h"
 #include "support/TempDrives.h"
 
@@ -37,6 +40,18 @@ protected:
         WinDirName = "Windows";
     }
     void TearDown() override { PlatformTesting::SetClock({}); }
+
+    // Each entry of the data folder: a link by what it holds, a file by its bytes.
+    std::map<std::string, std::string> Entries() const {
+        std::map<std::string, std::string> entries;
+        for (const auto &entry : std::filesystem::directory_iterator(kavru)) {
+            std::string path = entry.path().string();
+            std::optional<std::string> link = TempDrives::LinkTarget(path);
+            entries[entry.path().filename().string()] =
+                link ? "link to " + *link : TempDrives::ReadBytes(path);
+        }
+        return entries;
+    }
 };
 
 const std::string ScanBytes =
@@ -79,14 +94,70 @@ TEST_F(FirstSnapshot, CreatesTheDataFolderAndBothFilesFromAScan) {
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(c));
 }
 
-// The data folder is there already, without its snapshot file: it is used as it is.
+// The data folder is there already, with neither snapshot file: it is used as it is.
 TEST_F(FirstSnapshot, UsesADataFolderThatExists) {
-    TempDrives::MakeFile(kavru + "/czenkai.bak", "old backup\r\n");
     TempDrives::MakeFile(kavru + "/Z980531230000.log", "log\r\n");
-    CreateFirstSnapshot();
+    EXPECT_EQ(CreateFirstSnapshot().Bytes(), "");
     EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.txt"), ScanBytes);
     EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.bak"), ScanBytes);
     EXPECT_EQ(TempDrives::ReadBytes(kavru + "/Z980531230000.log"), "log\r\n");
+}
+
+// A first start is a data folder with neither file. Where either stands, whatever it is,
+// nothing is scanned or written: the backup, the only snapshot left where the snapshot
+// file was deleted, stays byte for byte for Start to compare with.
+TEST_F(FirstSnapshot, EitherFileStandingMakesNoFirstStart) {
+    struct Case {
+        const char *what;
+        void (*make)(const std::string &kavru);
+        bool standsUnderWine = true;
+    } cases[] = {
+        {"the backup alone, the snapshot file deleted",
+         [](const std::string &k) { TempDrives::MakeFile(k + "/czenkai.bak", "old backup\r\n"); }},
+        {"a read-only backup alone",
+         [](const std::string &k) {
+             TempDrives::MakeReadOnly(TempDrives::MakeFile(k + "/czenkai.bak", "old\r\n"));
+         }},
+        {"a dangling link at the snapshot file, the backup beside it",
+         [](const std::string &k) {
+             TempDrives::MakeLink("gone.txt", k + "/czenkai.txt");
+             TempDrives::MakeFile(k + "/czenkai.bak", "old backup\r\n");
+         }},
+        {"a link loop at the snapshot file, the backup beside it",
+         [](const std::string &k) {
+             TempDrives::MakeLink("czenkai.txt", k + "/czenkai.txt");
+             TempDrives::MakeFile(k + "/czenkai.bak", "old backup\r\n");
+         }},
+        {"dangling links at both names",
+         [](const std::string &k) {
+             TempDrives::MakeLink("gone.txt", k + "/czenkai.txt");
+             TempDrives::MakeLink("gone.bak", k + "/czenkai.bak");
+         },
+         false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ResetRunState();
+        DriveText = "C:";
+        WinDirName = "Windows";
+        TempDrives::RemoveAll(kavru);
+        TempDrives::MakeFolder(kavru);
+        k.make(kavru);
+        std::map<std::string, std::string> before = Entries();
+
+        EXPECT_EQ(CreateFirstSnapshot().Bytes(), "");
+        if (!support::HostDifference(true, k.standsUnderWine,
+                                     "Wine follows a link to tell whether an entry stands, so "
+                                     "a dangling one is not there to a Windows program")) {
+            // A first start, which replaces the links as entries, never through them.
+            EXPECT_EQ(Entries(), (std::map<std::string, std::string>{{"czenkai.bak", ScanBytes},
+                                                                     {"czenkai.txt", ScanBytes}}));
+            continue;
+        }
+        EXPECT_EQ(Entries(), before);
+        EXPECT_TRUE(NowDate.IsEmpty());  // no scan
+        EXPECT_EQ(PrevStart, 0);
+    }
 }
 
 TEST_F(FirstSnapshot, ASnapshotFileThatExistsIsLeftAlone) {

@@ -10,9 +10,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +27,7 @@
 #include "snapshot/Snapshot.h"
 #include "support/FileSteps.h"
 #include "support/HostDifference.h"
+#include "support/OrdinaryUser.h"
 #include "support/RunStateReset.h"
 #include "support/TempDrives.h"
 
@@ -662,6 +670,14 @@ TEST_F(SnapshotFiles, StartFallsBackOnTheBackupThenOnANewSnapshot) {
         "\x8D\xA1\x89\xF1\x82\xCC\x8F\xF3\x91\xD4\x82\xF0\x90V\x82\xB5\x82\xA2\xBD\xC5\xAF\xCC\xDF"
         "\xBC\xAE\xAF\xC4\x82\xC9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42";
 
+    // "今回の状態も全部は読めなかったので、ｽﾅｯﾌﾟｼｮｯﾄは作成していません。何も比較して
+    // いません。"
+    const std::string scanNotStored =
+        "\x8D\xA1\x89\xF1\x82\xCC\x8F\xF3\x91\xD4\x82\xE0\x91S\x95\x94\x82\xCD\x93\xC7\x82\xDF"
+        "\x82\xC8\x82\xA9\x82\xC1\x82\xBD\x82\xCC\x82\xC5\x81\x41\xBD\xC5\xAF\xCC\xDF\xBC\xAE\xAF"
+        "\xC4\x82\xCD\x8D\xEC\x90\xAC\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81\x42\x89"
+        "\xBD\x82\xE0\x94\xE4\x8Ar\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+
     using Folder = std::map<std::string, std::string>;  // name: bytes, or "FIFO"
     struct Case {
         const char *what;
@@ -670,31 +686,37 @@ TEST_F(SnapshotFiles, StartFallsBackOnTheBackupThenOnANewSnapshot) {
         const char *date;  // the snapshot loaded
         Pairs pairs;
         Folder after;
+        int source;
+        int systemListing = FolderListed;  // how this scan listed the System folder
     } cases[] = {
         {"snapshot file sound",
          {{"czenkai.txt", OlderBytes}, {"czenkai.bak", backupBytes}},
          "",
          "97/05/03",
          OlderScan,
-         {{"czenkai.txt", OlderBytes}, {"czenkai.bak", backupBytes}}},
+         {{"czenkai.txt", OlderBytes}, {"czenkai.bak", backupBytes}},
+         FromSnapshotFile},
         {"snapshot file damaged",
          {{"czenkai.txt", damaged}, {"czenkai.bak", backupBytes}},
          txtNotInForm + backupUsed,
          "97/04/30",
          backupScan,
-         {{"czenkai.txt", damaged}, {"czenkai.bak", backupBytes}}},
+         {{"czenkai.txt", damaged}, {"czenkai.bak", backupBytes}},
+         FromBackup},
         {"snapshot file a FIFO",
          {{"czenkai.txt", "FIFO"}, {"czenkai.bak", backupBytes}},
          txtNotOpened + backupUsed,
          "97/04/30",
          backupScan,
-         {{"czenkai.txt", "FIFO"}, {"czenkai.bak", backupBytes}}},
+         {{"czenkai.txt", "FIFO"}, {"czenkai.bak", backupBytes}},
+         FromBackup},
         {"snapshot file gone",
          {{"czenkai.bak", backupBytes}},
          txtNotOpened + backupUsed,
          "97/04/30",
          backupScan,
-         {{"czenkai.bak", backupBytes}}},
+         {{"czenkai.bak", backupBytes}},
+         FromBackup},
         {"both damaged",
          {{"czenkai.txt", damaged}, {"czenkai.bak", "98/06/01\r\n"}},
          txtNotInForm + bakNotInForm + kept("czenkai.txt", "czenkai_1.txt") +
@@ -704,7 +726,8 @@ TEST_F(SnapshotFiles, StartFallsBackOnTheBackupThenOnANewSnapshot) {
          {{"czenkai.txt", ExampleBytes},
           {"czenkai.bak", ExampleBytes},
           {"czenkai_1.txt", damaged},
-          {"czenkai_1.bak", "98/06/01\r\n"}}},
+          {"czenkai_1.bak", "98/06/01\r\n"}},
+         FromNewSnapshot},
         {"damaged, no backup, a name of an earlier one taken",
          {{"czenkai.txt", "FIFO"}, {"CZENKAI_1.TXT", "kept before"}},
          txtNotOpened + bakNotOpened + kept("czenkai.txt", "czenkai_2.txt") + newSnapshot,
@@ -713,14 +736,38 @@ TEST_F(SnapshotFiles, StartFallsBackOnTheBackupThenOnANewSnapshot) {
          {{"czenkai.txt", ExampleBytes},
           {"czenkai.bak", ExampleBytes},
           {"CZENKAI_1.TXT", "kept before"},
-          {"czenkai_2.txt", "FIFO"}}},
+          {"czenkai_2.txt", "FIFO"}},
+         FromNewSnapshot},
         {"neither there",
          {},
          txtNotOpened + bakNotOpened + newSnapshot,
          "98/06/01",
          ExampleScan,
-         {{"czenkai.txt", ExampleBytes}, {"czenkai.bak", ExampleBytes}}},
+         {{"czenkai.txt", ExampleBytes}, {"czenkai.bak", ExampleBytes}},
+         FromNewSnapshot},
     };
+    const Case more[] = {
+        // A file of size 0 holds not even a date.
+        {"snapshot file empty",
+         {{"czenkai.txt", ""}, {"czenkai.bak", backupBytes}},
+         txtNotInForm + backupUsed,
+         "97/04/30",
+         backupScan,
+         {{"czenkai.txt", ""}, {"czenkai.bak", backupBytes}},
+         FromBackup},
+        // This scan could not read a folder: it cannot stand in as the snapshot, so both
+        // files stay where and as they are, and nothing is compared.
+        {"both damaged, and this scan could not read the System folder",
+         {{"czenkai.txt", damaged}, {"czenkai.bak", "98/06/01\r\n"}},
+         txtNotInForm + bakNotInForm + scanNotStored,
+         "98/06/01",
+         ExampleScan,
+         {{"czenkai.txt", damaged}, {"czenkai.bak", "98/06/01\r\n"}},
+         FromUnstoredScan,
+         FolderUnreadable},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(more), std::end(more));
     auto contents = [&] {
         Folder folder;
         for (const auto &e : std::filesystem::directory_iterator(kavru)) {
@@ -731,7 +778,7 @@ TEST_F(SnapshotFiles, StartFallsBackOnTheBackupThenOnANewSnapshot) {
         }
         return folder;
     };
-    for (const Case &k : cases) {
+    for (const Case &k : all) {
         SCOPED_TRACE(k.what);
         // A known difference: Wine moves no FIFO (MoveFileExW fails with error 87) and
         // replaces none (error 5), so under Wine a FIFO cannot be kept aside; Windows has
@@ -748,8 +795,10 @@ TEST_F(SnapshotFiles, StartFallsBackOnTheBackupThenOnANewSnapshot) {
                 TempDrives::WriteBytes(kavru + "/" + name, content);
         }
         SetNow("98/06/01", "21:04:37", ExampleScan);
+        SystemOutcome.Listing = k.systemListing;
 
         EXPECT_EQ(ReadSnapshotOrBackup().Bytes(), k.notice);
+        EXPECT_EQ(SnapshotSource, k.source);
         EXPECT_EQ(PrevDate.Bytes(), k.date);
         EXPECT_EQ(Prev(static_cast<int>(k.pairs.size())), k.pairs);
         EXPECT_EQ(PrevCount, static_cast<int>(k.pairs.size()));
@@ -778,6 +827,118 @@ TEST_F(SnapshotFiles, CopyNowToPrevTakesBothSectionsWithTheirEndMarks) {
     EXPECT_EQ(Prev(3), (Pairs{{"*", "*"}, {"*", "*"}, ExampleScan[2]}));
     EXPECT_EQ(PrevCount, 2);
     EXPECT_EQ(ListIndex, 2);
+}
+
+// Ends the process where the test is still running after `seconds`: a read that never
+// ends must fail the test, not hang it.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds)
+        : thread_([this, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return over_; })) {
+                  std::fputs("watchdog: the test still runs, ended\n", stderr);
+                  std::_Exit(3);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread thread_;
+};
+
+// /proc/kmsg is a file of size 0 whose reads wait for the kernel's next message, and take
+// it: the snapshot file linked there (which only root can open) is read no further than
+// its size, which holds no snapshot, and Start compares with the backup. Nothing of the
+// kernel's log is consumed.
+TEST_F(SnapshotFiles, AFileWhoseReadsNeverEndIsNoSnapshot) {
+#ifndef _WIN32
+    if (std::FILE *kmsg = std::fopen("/proc/kmsg", "r")) {
+        std::fclose(kmsg);
+    } else {
+        GTEST_SKIP() << "/proc/kmsg does not open here (root only)";
+    }
+#endif
+    const std::string backupBytes = "97/04/30\r\n 8:00:00\r\n*\r\n *\r\n*\r\n *\r\n";
+    TempDrives::MakeLink("/proc/kmsg", txt);
+    TempDrives::WriteBytes(bak, backupBytes);
+    SetNow("98/06/01", "21:04:37", ExampleScan);
+    std::string notice;
+    {
+        Watchdog watchdog(10);
+        notice = ReadSnapshotOrBackup().Bytes();
+    }
+    // "ﾌｧｲﾙ C:\Kavru\czenkai.txt はｽﾅｯﾌﾟｼｮｯﾄの形式ではありません。" (Under Wine run by
+    // an ordinary user, "を開けません。" instead.) Then "代わりにﾊﾞｯｸｱｯﾌﾟ
+    // C:\Kavru\czenkai.bak (97/04/30 8:00:00) と比較します。"
+    const std::string backupUsed =
+        "\n\x91\xE3\x82\xED\x82\xE8\x82\xC9\xCA\xDE\xAF\xB8\xB1\xAF\xCC\xDF C:\\Kavru\\czenkai.bak "
+        "(97/04/30 8:00:00) \x82\xC6\x94\xE4\x8Ar\x82\xB5\x82\xDC\x82\xB7\x81\x42";
+    const std::string notInForm =
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xCD\xBD\xC5\xAF\xCC\xDF\xBC\xAE\xAF\xC4\x82"
+        "\xCC\x8C`\x8E\xAE\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+    const std::string notOpened =
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1"
+        "\x81\x42";
+    if (support::kWindowsHost && notice == notOpened + backupUsed) {
+        GTEST_SKIP() << "Wine runs as an ordinary user here, who cannot open /proc/kmsg";
+    }
+    EXPECT_EQ(notice, notInForm + backupUsed);
+    EXPECT_EQ(SnapshotSource, FromBackup);
+    EXPECT_EQ(PrevDate.Bytes(), "97/04/30");
+    EXPECT_EQ(SnapFile, nullptr);
+    EXPECT_EQ(TempDrives::LinkTarget(txt), std::optional<std::string>("/proc/kmsg"));
+}
+
+// Where neither file can be used and the data folder may not be written, the keep-aside
+// stops at the first name it is refused for any reason but being taken, and says which
+// file, which name and why; both files stay as they were.
+TEST_F(SnapshotFiles, TheKeepAsideStopsAtTheFirstRefusalThatIsNotATakenName) {
+    const std::string damaged = "98/06/01\r\n";
+    TempDrives::WriteBytes(txt, damaged);
+    TempDrives::WriteBytes(bak, damaged);
+    TempDrives::WriteBytes(kavru + "/CZENKAI_1.TXT", "kept before");
+    TempDrives::SetMode(kavru, 0555);
+    SetNow("98/06/01", "21:04:37", ExampleScan);
+    std::string message;
+    {
+        support::OrdinaryUser user;
+        if (!user.Holds()) {
+            TempDrives::SetMode(kavru, 0755);
+            GTEST_SKIP() << "folder modes do not bind: the tests run as root (under Wine: Wine "
+                            "runs as root)";
+        }
+        try {
+            ReadSnapshotOrBackup();
+            ADD_FAILURE() << "kept aside";
+        } catch (const EFCreateError &e) {
+            message = e.Message.Bytes();
+        }
+    }
+    TempDrives::SetMode(kavru, 0755);
+    // "ﾌｧｲﾙ C:\Kavru\czenkai.txt を C:\Kavru\czenkai_2.txt として残せません
+    // （ﾌｫﾙﾀﾞに書き込めません）": czenkai_1.txt is taken, czenkai_2.txt is refused.
+    EXPECT_EQ(
+        message,
+        "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0 C:\\Kavru\\czenkai_2.txt \x82\xC6"
+        "\x82\xB5\x82\xC4\x8E\x63\x82\xB9\x82\xDC\x82\xB9\x82\xF1\x81i\xCC\xAB\xD9\xC0\xDE\x82"
+        "\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81j");
+    EXPECT_EQ(DataFolder(),
+              (std::vector<std::string>{"CZENKAI_1.TXT", "czenkai.bak", "czenkai.txt"}));
+    EXPECT_EQ(TempDrives::ReadBytes(txt), damaged);
+    EXPECT_EQ(TempDrives::ReadBytes(bak), damaged);
 }
 
 }  // namespace

@@ -32,4 +32,8 @@ void ResetRunState() {
     if (SnapFile != nullptr) Crt::fclose(SnapFile);
     SnapFile = nullptr;
     PrevCount = 0;
+    WindowsOutcome = FolderOutcome();
+    SystemOutcome = FolderOutcome();
+    WindowsFolderFound = true;
+    SnapshotSource = NoSnapshotLoaded;
 }

@@ -177,6 +177,12 @@ void TempDrives::StoreWineAttributes(const std::string &hostPath, const std::str
     }
 }
 
+void TempDrives::SetMode(const std::string &hostPath, unsigned mode) {
+    if (::chmod(hostPath.c_str(), mode) != 0) ADD_FAILURE() << "cannot change " << hostPath;
+}
+
+bool TempDrives::HostRunsAsRoot() { return ::geteuid() == 0; }
+
 void TempDrives::RemoveAll(const std::string &hostPath) {
     OpenUp(hostPath);
     fs::remove_all(hostPath);

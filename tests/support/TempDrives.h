@@ -123,6 +123,12 @@ public:
     // attribute user.DOSATTRIB, byte for byte, through a link to its target), as a Windows
     // program under Wine leaves them; on Windows, under Wine, the host stores it.
     static void StoreWineAttributes(const std::string &hostPath, const std::string &value);
+    // Sets the host's mode bits of the file or folder (chmod); on Windows, under Wine, the
+    // host does it. Whether they bind depends on who runs the tests (OrdinaryUser.h).
+    static void SetMode(const std::string &hostPath, unsigned mode);
+    // True when the host runs the tests as root, for whom folder modes do not bind (on
+    // Windows, under Wine, asked of the host).
+    static bool HostRunsAsRoot();
     // Removes the file or folder and all in it, read-only entries included (as root does on
     // POSIX; Windows removes no read-only entry by itself).
     static void RemoveAll(const std::string &hostPath);

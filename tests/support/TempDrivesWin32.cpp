@@ -339,6 +339,22 @@ void TempDrives::StoreWineAttributes(const std::string &hostPath, const std::str
     }
 }
 
+void TempDrives::SetMode(const std::string &hostPath, unsigned mode) {
+    std::string path = HostPathOf(hostPath);
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%o", mode);
+    HostMade() = true;
+    if (path.empty() ||
+        !Win32Testing::RunHostScript("chmod " + std::string(octal) + " " + Quoted(path))) {
+        ADD_FAILURE() << "cannot change " << hostPath;
+    }
+}
+
+bool TempDrives::HostRunsAsRoot() {
+    std::optional<std::string> uid = Win32Testing::HostScriptOutput("id -u");
+    return !uid || *uid == "0\n";
+}
+
 // With every sharing: a replacement's new file is held with leave to delete.
 std::string TempDrives::ReadBytes(const std::string &hostPath) {
     std::optional<std::string> bytes = Win32Testing::ReadShared(hostPath);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -269,7 +270,13 @@ std::string NameToHost(const AnsiString &name) { return name.ToUtf8(); }
 FolderNames ReadFolder(DIR *dir) {
     FolderNames f;
     ::rewinddir(dir);
-    while (dirent *d = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        dirent *d = ::readdir(dir);
+        if (d == nullptr) {
+            f.error = errno;
+            break;
+        }
         std::string_view name = d->d_name;
         if (name == "." || name == "..") continue;
         f.hostNames.emplace_back(name);

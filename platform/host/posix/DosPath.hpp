@@ -38,6 +38,7 @@ struct FolderNames {
     std::vector<unsigned char> types;    // each one's d_type (DT_UNKNOWN where not known)
     std::vector<FileNames::HostName> names;
     FileNames::Folder listing;
+    int error = 0;  // errno where the reading broke off before the end, else 0
 };
 // Reads all of the open folder `dir`.
 FolderNames ReadFolder(DIR *dir);

@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -176,15 +177,32 @@ std::optional<timespec> MadeTime(const std::string &hostFolder, bool ntfs) {
     return timespec{static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
 }
 
+// Windows' error code for a folder that opendir refused with `error`: one that is not
+// there is not found, one that may not be read is denied, anything else a fault.
+int ListingError(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return FileSearchHost::PathNotFound;
+        case EACCES:
+        case EPERM:
+            return FileSearchHost::AccessDenied;
+        default:
+            return FileSearchHost::ReadFault;
+    }
+}
+
 }  // namespace
 
 namespace FileSearchHost {
 
-int ListMatching(const AnsiString &folder, const AnsiString &pattern, std::vector<Entry> &entries) {
+int ListMatching(const AnsiString &folder, const AnsiString &pattern, std::vector<Entry> &entries,
+                 int &brokenOff) {
+    brokenOff = 0;
     std::optional<std::string> host = DosPath::ToHost(folder.IsEmpty() ? "." : folder);
     if (!host) return PathNotFound;
     DIR *dir = ::opendir(host->c_str());
-    if (dir == nullptr) return PathNotFound;
+    if (dir == nullptr) return ListingError(errno);
     // A pattern that is no text of the code page matches no name.
     std::u16string wanted;
     if (!HostServices::Cp932ToUtf16(pattern.Bytes(), wanted)) {
@@ -194,6 +212,7 @@ int ListMatching(const AnsiString &folder, const AnsiString &pattern, std::vecto
     DosPath::FolderNames names = DosPath::ReadFolder(dir);
     // A folder of an NTFS volume answers for NTFS's word; its entries are asked for theirs.
     bool ntfs = NtfsWord(*host, true).has_value();
+    if (names.error != 0) brokenOff = ReadFault;
 
     // "." and ".." come first, except at a drive's root. "." is the folder itself, ".."
     // its parent, which may be on another volume.

@@ -206,6 +206,12 @@ Handle Open(const char *path, const Access &access) {
     return fd;
 }
 
+long long Size(Handle file) {
+    struct stat st {};
+    if (::fstat(static_cast<int>(file), &st) != 0) return -1;
+    return static_cast<long long>(st.st_size);
+}
+
 std::size_t ReadBlock() { return 4096; }
 
 long long Read(Handle file, char *buffer, std::size_t size) {

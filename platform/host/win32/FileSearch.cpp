@@ -57,17 +57,25 @@ bool Describe(const WIN32_FIND_DATAW &data, const FILETIME &time, Entry &e) {
 }
 
 // Every entry of the folder, "." and ".." included, in the order Windows gives them; false
-// with Windows' error where the folder cannot be listed.
-bool ReadFolder(const std::wstring &folder, std::vector<WIN32_FIND_DATAW> &found, int &error) {
+// with Windows' error where the folder cannot be listed. `brokenOff` is the error with
+// which FindNextFileW broke the listing off before its end, else 0.
+bool ReadFolder(const std::wstring &folder, std::vector<WIN32_FIND_DATAW> &found, int &error,
+                int &brokenOff) {
+    brokenOff = 0;
     WIN32_FIND_DATAW data{};
     HANDLE h = ::FindFirstFileW((folder + L"*").c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) {
         error = static_cast<int>(::GetLastError());
+        // A folder that is a file is not there as a folder: Windows says ERROR_DIRECTORY,
+        // Wine ERROR_INVALID_NAME.
+        if (error == ERROR_DIRECTORY || error == ERROR_INVALID_NAME) error = ERROR_PATH_NOT_FOUND;
         return false;
     }
     do {
         found.push_back(data);
     } while (::FindNextFileW(h, &data));
+    DWORD end = ::GetLastError();
+    if (end != ERROR_NO_MORE_FILES) brokenOff = static_cast<int>(end);
     ::FindClose(h);
     return true;
 }
@@ -111,13 +119,14 @@ bool Prepare(const AnsiString &folder, const AnsiString &pattern, std::wstring &
 namespace FileSearchHost {
 
 int ListMatching(const AnsiString &folderName, const AnsiString &pattern,
-                 std::vector<Entry> &entries) {
+                 std::vector<Entry> &entries, int &brokenOff) {
+    brokenOff = 0;
     std::wstring folder;
     std::u16string wanted;
     if (!Prepare(folderName, pattern, folder, wanted)) return ERROR_FILE_NOT_FOUND;
     std::vector<WIN32_FIND_DATAW> found;
     int error = 0;
-    if (!ReadFolder(folder, found, error)) return error;
+    if (!ReadFolder(folder, found, error, brokenOff)) return error;
     std::vector<std::size_t> named;
     FileNames::Folder names = NameFolder(found, named);
     FILETIME made{};
@@ -166,8 +175,9 @@ int FindEntry(const AnsiString &path, const AnsiString &folderName, const AnsiSt
     entry.name = AnsiString::FromBytes(FileNames::ShortName(host));
     std::vector<WIN32_FIND_DATAW> found;
     int error = 0;
+    int brokenOff = 0;
     std::vector<std::size_t> named;
-    if (ReadFolder(folder, found, error)) {
+    if (ReadFolder(folder, found, error, brokenOff)) {
         FileNames::Folder names = NameFolder(found, named);
         for (std::size_t k = 0; k < named.size(); ++k) {
             if (std::wstring_view(found[named[k]].cFileName) == data.cFileName) {

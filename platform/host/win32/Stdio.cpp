@@ -181,6 +181,12 @@ Handle Open(const char *path, const Access &access) {
     return reinterpret_cast<Handle>(handle);
 }
 
+long long Size(Handle file) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(Win32Handle(file), &size)) return WinError::Fail(::GetLastError());
+    return size.QuadPart;
+}
+
 // Larger blocks than the write buffer's: each ReadFile under Wine costs a call into the
 // host, and what is read ahead changes nothing the stream gives.
 std::size_t ReadBlock() { return 65536; }

@@ -2,9 +2,10 @@
 # The installer as a user runs it, silently (/S), under wine64 in a throwaway prefix:
 # it puts the 64-bit program, the read-me and the uninstaller in the user's programs
 # folder, the Start menu entry, and the entry of Settings' Apps; the Start menu entry
-# starts the program, which watches drive C: (no Kernel32.dll at its four places there)
-# and makes its data folder at C:\Kavru; the uninstaller that entry names removes all
-# it installed and leaves the data folder; and Wine's menu builder, off, writes nothing
+# starts the program, which watches drive C: (no Kernel32.dll at its four places there),
+# makes its data folder at C:\Kavru and says in a box that C:\windows has no System
+# folder; the uninstaller that entry names removes all it installed and leaves the data
+# folder; and Wine's menu builder, off, writes nothing
 # into the home folder's menus (a home folder of the test's own: were it on, the files
 # would land there and not in the user's).
 #   installer.sh SETUP X64-PROGRAM ZIP OBJDUMP VERSION
@@ -77,6 +78,13 @@ done
 echo "== the Start menu entry"
 run_wine start "$win_lnk" || fail "the Start menu entry does not start"
 APP_PID=
+# The data folder on C:, as the entry starts the program in its own folder there. Wine's
+# own C:\windows has no System folder: the first start stores its empty section and says
+# so in a box before the window shows.
+data=$WINEPREFIX/drive_c/Kavru
+wait_for_box "no box saying that C:\\windows\\System is not there"
+wait_for_file "$data/czenkai.txt"
+close_box
 WID=
 for _ in $(seq 300); do
     WID=$(windows_named Quindral | head -n1)
@@ -84,9 +92,6 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$WID" ] || fail "the Start menu entry showed no window"
-# The data folder on C:, as the entry starts the program in its own folder there.
-data=$WINEPREFIX/drive_c/Kavru
-wait_for_file "$data/czenkai.txt"
 key alt+e
 for _ in $(seq 100); do
     [ -z "$(windows_named Quindral)" ] && break
