@@ -375,8 +375,10 @@ TEST_P(CrashTest, KilledFirstStartsLeaveAtMostOneTemporary) {
         std::printf("most temporaries left by the kills: %zu\n", mostLeft);
         ::close(devNull);
 
-        // One run that writes.
+        // One run that writes: a first start, so with neither snapshot file standing (a
+        // kill between the two moves leaves the backup alone, which is no first start).
         ::unlink((d.kavru + "/czenkai.txt").c_str());
+        ::unlink((d.kavru + "/czenkai.bak").c_str());
         ASSERT_EQ(RunProgram("first", user, d.drives.Temp(), k.option).status, 0);
         EXPECT_LE(Temporaries(d.kavru).size(), 1u)
             << ::testing::PrintToString(Temporaries(d.kavru));
