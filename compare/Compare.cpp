@@ -1,8 +1,10 @@
 // Change detection, the report and the log file's name.
 #include "compare/Compare.h"
 
+#include <bit>
+#include <chrono>
 #include <cstdint>
-#include <functional>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -27,12 +29,80 @@ int PrevLimit() {
 // scan makes that, a snapshot file may hold it): an entry is rewritten when any of its
 // previous entries has another stamp, which is the case whenever they disagree among
 // themselves, and otherwise when their one stamp differs from the current one.
+// The hash of a name's bytes under a key drawn once per process (SipHash-1-3). The
+// names come from the snapshot file, which whoever may write the data folder can shape;
+// with a key no file can know, no file can send its names to one run of the table's
+// cells and make each lookup a walk of the section again.
+class NameHash {
+public:
+    NameHash() {
+        std::uint64_t key[2] = {0, 0};
+        try {
+            std::random_device device;
+            for (std::uint64_t &k : key) k = std::uint64_t{device()} << 32 ^ device();
+        } catch (...) {
+            // No random source: the clock and the program's place in memory still vary.
+        }
+        key[0] ^= static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+        key[1] ^= reinterpret_cast<std::uintptr_t>(&key);
+        k0_ = key[0];
+        k1_ = key[1];
+    }
+
+    std::uint64_t operator()(std::string_view bytes) const {
+        std::uint64_t v0 = k0_ ^ 0x736f6d6570736575u, v1 = k1_ ^ 0x646f72616e646f6du;
+        std::uint64_t v2 = k0_ ^ 0x6c7967656e657261u, v3 = k1_ ^ 0x7465646279746573u;
+        auto round = [&] {
+            v0 += v1, v1 = std::rotl(v1, 13), v1 ^= v0, v0 = std::rotl(v0, 32);
+            v2 += v3, v3 = std::rotl(v3, 16), v3 ^= v2;
+            v0 += v3, v3 = std::rotl(v3, 21), v3 ^= v0;
+            v2 += v1, v1 = std::rotl(v1, 17), v1 ^= v2, v2 = std::rotl(v2, 32);
+        };
+        const std::size_t size = bytes.size();
+        const char *p = bytes.data();
+        std::size_t left = size;
+        for (; left >= 8; left -= 8, p += 8) {
+            std::uint64_t word = 0;
+            for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(p[i]);
+            v3 ^= word;
+            round();
+            v0 ^= word;
+        }
+        std::uint64_t last = static_cast<std::uint64_t>(size) << 56;
+        for (std::size_t i = 0; i < left; ++i)
+            last |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        v3 ^= last;
+        round();
+        v0 ^= last;
+        v2 ^= 0xff;
+        round();
+        round();
+        round();
+        return v0 ^ v1 ^ v2 ^ v3;
+    }
+
+private:
+    std::uint64_t k0_ = 0, k1_ = 0;
+};
+
+const NameHash &Hash() {
+    static const NameHash hash;
+    return hash;
+}
+
+// The names of one previous section, from its first slot up to its end mark (or the
+// last loaded slot), so that each current entry finds its previous entries at once
+// rather than by a walk over the whole section. A name may stand more than once (no
+// scan makes that, a snapshot file may hold it): an entry is rewritten when any of its
+// previous entries has another stamp, which is the case whenever they disagree among
+// themselves, and otherwise when their one stamp differs from the current one.
 class SectionIndex {
 public:
     struct Name {
-        const std::string *bytes;  // the name, as it stands in its first slot
-        int first;                 // that slot
-        bool oneStamp;             // every slot of the name holds the stamp of the first
+        std::string_view bytes;  // the name, as it stands in its first slot
+        int first;               // that slot
+        bool oneStamp;           // every slot of the name holds the stamp of the first
     };
 
     explicit SectionIndex(int start) {
@@ -45,11 +115,11 @@ public:
         table_.assign(size, 0);
         names_.reserve(static_cast<std::size_t>(count));
         for (int j = start; j < start + count; ++j) {
-            const std::string &name = PrevNames[j].Bytes();
-            const std::size_t hash = Hash(name);
+            const std::string_view name = PrevNames[j].Bytes();
+            const std::uint64_t hash = Hash()(name);
             std::uint64_t &cell = table_[Cell(name, hash)];
             if (cell == 0) {
-                names_.push_back({&name, j, true});
+                names_.push_back({name, j, true});
                 cell = Tag(hash) | names_.size();
                 continue;
             }
@@ -60,21 +130,15 @@ public:
 
     // The previous entries of `name`, or none.
     const Name *Find(const AnsiString &name) const {
-        const std::string &bytes = name.Bytes();
-        const std::uint64_t cell = table_[Cell(bytes, Hash(bytes))];
+        const std::string_view bytes = name.Bytes();
+        const std::uint64_t cell = table_[Cell(bytes, Hash()(bytes))];
         return cell == 0 ? nullptr : &names_[Number(cell)];
     }
 
 private:
-    static std::size_t Hash(const std::string &bytes) {
-        return std::hash<std::string_view>{}(std::string_view(bytes));
-    }
-    // 32 bits of the hash (mixed, for a 32-bit hash too), kept in the cell beside the
-    // name's number, so that a probe reads a name's bytes only where they agree.
-    static std::uint64_t Tag(std::size_t hash) {
-        return (static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15u) &
-               ~std::uint64_t{0xFFFFFFFFu};
-    }
+    // The hash's upper 32 bits, kept in the cell beside the name's number, so that a
+    // probe reads a name's bytes only where they agree; its lower bits pick the cell.
+    static std::uint64_t Tag(std::uint64_t hash) { return hash & ~std::uint64_t{0xFFFFFFFFu}; }
     // The index into names_ that a filled cell holds.
     static std::size_t Number(std::uint64_t cell) {
         return static_cast<std::size_t>(cell & 0xFFFFFFFFu) - 1;
@@ -82,12 +146,12 @@ private:
 
     // The cell that holds `name`, or the empty cell where it would go (open addressing,
     // the table at most half full).
-    std::size_t Cell(const std::string &name, std::size_t hash) const {
+    std::size_t Cell(std::string_view name, std::uint64_t hash) const {
         const std::uint64_t tag = Tag(hash);
-        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+        for (std::size_t at = static_cast<std::size_t>(hash) & mask_;; at = (at + 1) & mask_) {
             const std::uint64_t cell = table_[at];
             if (cell == 0) return at;
-            if ((cell & ~std::uint64_t{0xFFFFFFFFu}) == tag && *names_[Number(cell)].bytes == name)
+            if ((cell & ~std::uint64_t{0xFFFFFFFFu}) == tag && names_[Number(cell)].bytes == name)
                 return at;
         }
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace Crt {
 
@@ -24,6 +25,11 @@ FILE *fopen(const char *path, const char *mode);
 int fprintf(FILE *stream, const char *format, ...) __attribute__((format(printf, 2, 3)));
 std::size_t fwrite(const void *buffer, std::size_t size, std::size_t count, FILE *stream);
 char *fgets(char *buffer, int size, FILE *stream);
+// The bytes that fgets calls would give one after another up to and with the next LF,
+// but at most `most` of them, into `line` at once (a long file is read faster this way
+// than in small pieces). False, as fgets gives none, at the end with nothing read and on
+// error.
+bool fgetline(FILE *stream, std::string &line, std::size_t most);
 int feof(FILE *stream);
 int ferror(FILE *stream);
 int fflush(FILE *stream);
