@@ -43,8 +43,8 @@ public:
         } catch (...) {
             // No random source: the clock and the program's place in memory still vary.
         }
-        key[0] ^= static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
+        key[0] ^=
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         key[1] ^= reinterpret_cast<std::uintptr_t>(&key);
         k0_ = key[0];
         k1_ = key[1];
@@ -105,10 +105,12 @@ public:
         bool oneStamp;           // every slot of the name holds the stamp of the first
     };
 
-    explicit SectionIndex(int start) {
+    explicit SectionIndex(int start) : start_(start) {
         const int limit = PrevLimit();
         int count = 0;
         for (int j = start; j < limit && PrevNames[j] != EndMark; ++j) ++count;
+        end_ = start + count;
+        slotNames_.reserve(static_cast<std::size_t>(count));
         std::size_t size = 2;
         while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
         mask_ = size - 1;
@@ -121,8 +123,10 @@ public:
             if (cell == 0) {
                 names_.push_back({name, j, true});
                 cell = Tag(hash) | names_.size();
+                slotNames_.push_back(static_cast<std::uint32_t>(names_.size() - 1));
                 continue;
             }
+            slotNames_.push_back(static_cast<std::uint32_t>(Number(cell)));
             Name &known = names_[Number(cell)];
             if (known.oneStamp && PrevStamps[j] != PrevStamps[known.first]) known.oneStamp = false;
         }
@@ -134,6 +138,15 @@ public:
         const std::uint64_t cell = table_[Cell(bytes, Hash()(bytes))];
         return cell == 0 ? nullptr : &names_[Number(cell)];
     }
+
+    // The previous entries of the name in `slot`, where that slot is in the section;
+    // otherwise none.
+    const Name *At(int slot) const {
+        if (slot < start_ || slot >= end_) return nullptr;
+        return &names_[slotNames_[static_cast<std::size_t>(slot - start_)]];
+    }
+    int Start() const { return start_; }
+    int Count() const { return end_ - start_; }
 
 private:
     // The hash's upper 32 bits, kept in the cell beside the name's number, so that a
@@ -156,7 +169,11 @@ private:
         }
     }
 
+    int start_ = 0;
+    int end_ = 0;  // the end mark's slot, or the first slot past the loaded ones
     std::vector<Name> names_;
+    // For each slot of the section, the index into names_ of its name.
+    std::vector<std::uint32_t> slotNames_;
     // Tag() of the name's hash and 1 + its index into names_; 0: empty.
     std::vector<std::uint64_t> table_;
     std::size_t mask_ = 0;
@@ -169,7 +186,22 @@ using Matches = std::vector<const SectionIndex::Name *>;
 
 Matches Match(const SectionIndex &previous, int slot) {
     Matches matches;
-    for (; NowNames[slot] != EndMark; ++slot) matches.push_back(previous.Find(NowNames[slot]));
+    matches.reserve(static_cast<std::size_t>(previous.Count()) + 1);
+    // A folder is listed in the same order at each scan, so the slot after the last one
+    // found is tried first: where little has changed, both lists are read side by side
+    // and hardly a name is looked up.
+    int next = previous.Start();
+    for (; NowNames[slot] != EndMark; ++slot) {
+        const AnsiString &name = NowNames[slot];
+        const SectionIndex::Name *known = previous.At(next);
+        if (known != nullptr && PrevNames[next] == name) {
+            ++next;
+        } else {
+            known = previous.Find(name);
+            if (known != nullptr) next = known->first + 1;
+        }
+        matches.push_back(known);
+    }
     return matches;
 }
 
