@@ -303,6 +303,12 @@ bool fgetline(FILE *stream, std::string &line, std::size_t most) {
             line.append(from, end);
             continue;
         }
+        // The common line of a text file: its one CR right before the LF.
+        if (lineEnd && run >= 2 && end[-2] == '\r' && std::memchr(from, '\r', run - 2) == nullptr) {
+            line.append(from, end - 2);
+            line.push_back('\n');
+            continue;
+        }
         while (from < end) {
             const char *cr = static_cast<const char *>(std::memchr(from, '\r', end - from));
             if (cr == nullptr) cr = end;
