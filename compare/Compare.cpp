@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -63,8 +64,9 @@ public:
         const char *p = bytes.data();
         std::size_t left = size;
         for (; left >= 8; left -= 8, p += 8) {
-            std::uint64_t word = 0;
-            for (int i = 7; i >= 0; --i) word = word << 8 | static_cast<unsigned char>(p[i]);
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
             v3 ^= word;
             round();
             v0 ^= word;
@@ -116,9 +118,19 @@ public:
         mask_ = size - 1;
         table_.assign(size, 0);
         names_.reserve(static_cast<std::size_t>(count));
+        // The hashes first, so that the cell of a name some way ahead can be asked for
+        // while this one is placed: in a section of a million names the table's cells
+        // are far apart in memory, and waiting for each in turn is most of the work.
+        std::vector<std::uint64_t> hashes(static_cast<std::size_t>(count));
+        for (int k = 0; k < count; ++k)
+            hashes[static_cast<std::size_t>(k)] = Hash()(PrevNames[start + k].Bytes());
+        constexpr int ahead = 16;
         for (int j = start; j < start + count; ++j) {
+            const std::size_t k = static_cast<std::size_t>(j - start);
+            if (j - start + ahead < count)
+                __builtin_prefetch(&table_[hashes[k + ahead] & mask_], 1);
             const std::string_view name = PrevNames[j].Bytes();
-            const std::uint64_t hash = Hash()(name);
+            const std::uint64_t hash = hashes[k];
             std::uint64_t &cell = table_[Cell(name, hash)];
             if (cell == 0) {
                 names_.push_back({name, j, true});
