@@ -24,12 +24,6 @@ int PrevLimit() {
     return limit;
 }
 
-// The names of one previous section, from its first slot up to its end mark (or the
-// last loaded slot), so that each current entry finds its previous entries at once
-// rather than by a walk over the whole section. A name may stand more than once (no
-// scan makes that, a snapshot file may hold it): an entry is rewritten when any of its
-// previous entries has another stamp, which is the case whenever they disagree among
-// themselves, and otherwise when their one stamp differs from the current one.
 // The hash of a name's bytes under a key drawn once per process (SipHash-1-3). The
 // names come from the snapshot file, which whoever may write the data folder can shape;
 // with a key no file can know, no file can send its names to one run of the table's
@@ -128,7 +122,7 @@ public:
         for (int j = start; j < start + count; ++j) {
             const std::size_t k = static_cast<std::size_t>(j - start);
             if (j - start + ahead < count)
-                __builtin_prefetch(&table_[hashes[k + ahead] & mask_], 1);
+                __builtin_prefetch(&table_[static_cast<std::size_t>(hashes[k + ahead]) & mask_], 1);
             const std::string_view name = PrevNames[j].Bytes();
             const std::uint64_t hash = hashes[k];
             std::uint64_t &cell = table_[Cell(name, hash)];
