@@ -7,9 +7,7 @@
 // the backup.
 #include "snapshot/Snapshot.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -116,25 +114,22 @@ constexpr std::size_t MostPairs = 1000000;     // entries, both end marks includ
 constexpr std::size_t MostBytes = 256u << 20;  // bytes of all lines
 struct NotInForm {};
 
-// Reads one line whole, however long, through the run-time's 100-byte line reads.
-// False at the end of the file.
+// Reads one line whole, with its LF where it has one. False at the end of the file.
+// The system's run-time read a line in pieces of 99 bytes and refused it once the
+// pieces without its LF held more than LongestLine bytes; the line is refused at just
+// that point here too (the first multiple of 99 above LongestLine), and nothing after
+// it is read.
 bool ReadLine(Crt::FILE *stream, std::string &line) {
-    line.clear();
-    char buffer[100];
-    for (;;) {
-        // A NUL inside the line must not hide its end: the reader's own NUL is the last
-        // one in a buffer filled with LF beforehand.
-        std::fill(std::begin(buffer), std::end(buffer), '\n');
-        if (Crt::fgets(buffer, sizeof buffer, stream) == nullptr) {
-            if (Crt::ferror(stream) != 0) throw EReadError(Consts::SReadError);
-            return !line.empty();
-        }
-        std::size_t length = sizeof buffer - 1;
-        while (buffer[length] != '\0') --length;
-        line.append(buffer, length);
-        if (length > 0 && buffer[length - 1] == '\n') return true;
-        if (line.size() > LongestLine) throw NotInForm();
+    constexpr std::size_t piece = 99;
+    constexpr std::size_t most = (LongestLine / piece + 1) * piece;
+    if (!Crt::fgetline(stream, line, most)) {
+        if (Crt::ferror(stream) != 0) throw EReadError(Consts::SReadError);
+        return false;
     }
+    if (line.back() == '\n') return true;
+    // Without its LF: cut at the bound, or the last line of the file.
+    if (line.size() > LongestLine) throw NotInForm();
+    return true;
 }
 
 // The lines of one snapshot file, up to its System end mark.

@@ -290,6 +290,54 @@ long long freadlimit(FILE *stream) {
     return size;
 }
 
+bool fgetline(FILE *stream, std::string &line, std::size_t most) {
+    line.clear();
+    if (stream == nullptr) {
+        errno = EINVAL;
+        return false;
+    }
+    if (!stream->canRead) {
+        stream->error = true;
+        errno = EBADF;
+        return false;
+    }
+    if (!stream->out.empty() && !FlushOut(stream)) return false;
+    // As fgets: runs of the read buffer up to the LF, a dropped CR taking no room.
+    bool lineEnd = false;
+    while (line.size() < most && !lineEnd) {
+        if (stream->inPos == stream->in.size()) {
+            int c = NextByte(stream);  // refills the buffer, or tells of its end
+            if (c == EOF) break;
+            --stream->inPos;
+        }
+        const char *from = stream->in.data() + stream->inPos;
+        std::size_t run = std::min(stream->in.size() - stream->inPos, most - line.size());
+        if (const void *lf = std::memchr(from, '\n', run)) {
+            run = static_cast<std::size_t>(static_cast<const char *>(lf) - from) + 1;
+            lineEnd = true;
+        }
+        stream->inPos += run;
+        const char *end = from + run;
+        if (!stream->text) {
+            line.append(from, end);
+            continue;
+        }
+        // The common line of a text file: its one CR right before the LF.
+        if (lineEnd && run >= 2 && end[-2] == '\r' && std::memchr(from, '\r', run - 2) == nullptr) {
+            line.append(from, end - 2);
+            line.push_back('\n');
+            continue;
+        }
+        while (from < end) {
+            const char *cr = static_cast<const char *>(std::memchr(from, '\r', end - from));
+            if (cr == nullptr) cr = end;
+            line.append(from, cr);
+            from = cr + 1;
+        }
+    }
+    return !line.empty() && !stream->error;
+}
+
 int feof(FILE *stream) { return stream != nullptr && stream->eof ? 1 : 0; }
 
 int ferror(FILE *stream) { return stream != nullptr && stream->error ? 1 : 0; }

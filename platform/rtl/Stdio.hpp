@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace Crt {
 
@@ -36,6 +37,11 @@ char *fgets(char *buffer, int size, FILE *stream);
 // /proc/kmsg is a file of size 0 whose reads wait for the next message). The size, or -1
 // with errno (the stream then reads as before). For a stream that has only read so far.
 long long freadlimit(FILE *stream);
+// The bytes that fgets calls would give one after another up to and with the next LF,
+// but at most `most` of them, into `line` at once (a long file is read faster this way
+// than in small pieces). False, as fgets gives none, at the end with nothing read and on
+// error.
+bool fgetline(FILE *stream, std::string &line, std::size_t most);
 int feof(FILE *stream);
 int ferror(FILE *stream);
 int fflush(FILE *stream);

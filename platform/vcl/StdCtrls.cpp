@@ -170,7 +170,8 @@ void TMemo::AppendLine(const AnsiString &line) {
     tail += line + "\r\n";
     std::size_t start = b.size() + (lastLineOpen ? 2 : 0);
     text_ += tail;
-    bool breaksInside = line.Bytes().find_first_of("\r\n") != std::string::npos;
+    // A byte at a time: a report of a million lines passes here a million times.
+    bool breaksInside = std::any_of(line.Bytes().begin(), line.Bytes().end(), IsLineBreak);
     if (loneCrAtEnd || breaksInside)
         IndexLines();
     else

@@ -247,4 +247,57 @@ TEST(AgainstTheWalks, SectionsOfVeryDifferentSizes) {
     }
 }
 
+// A folder listed again in much the same order, the way scans list it: the previous
+// section with a few entries added, removed, moved, restamped, or standing twice, in
+// either list. The comparison reads the two lists side by side as long as they agree,
+// and must find each name all the same once they part.
+TEST(AgainstTheWalks, SameOrderWithFewEdits) {
+    RunStateReset reset;
+    Generator g(1213);
+    auto listing = [](const std::string &folder, int count) {
+        std::vector<Entry> entries;
+        for (int i = 0; i < count; ++i)
+            entries.push_back({folder + "Module" + std::to_string(i) + ".dll",
+                               i % 3 == 0 ? "97/05/03 9:02:44" : "97/05/01 8:00:00"});
+        return entries;
+    };
+    auto edit = [&g](std::vector<Entry> entries) {
+        for (int n = g.Uniform(0, 6); n > 0 && !entries.empty(); --n) {
+            const auto at = entries.begin() + g.Uniform(0, static_cast<int>(entries.size()) - 1);
+            switch (g.Uniform(0, 4)) {
+                case 0:
+                    entries.insert(at,
+                                   {"C:\\Windows\\New" + std::to_string(n), "98/01/01 1:00:00"});
+                    break;
+                case 1:
+                    entries.erase(at);
+                    break;
+                case 2:
+                    at->stamp = "98/02/02 2:00:00";
+                    break;
+                case 3:
+                    entries.insert(entries.begin() + g.Uniform(0, static_cast<int>(entries.size())),
+                                   *at);  // the same name again, elsewhere
+                    break;
+                default:
+                    std::swap(*at, entries.back());
+                    break;
+            }
+        }
+        return entries;
+    };
+    for (int n = 0; n < 300; ++n) {
+        SCOPED_TRACE("case " + std::to_string(n));
+        const std::vector<Entry> windows = listing("C:\\Windows\\", g.Uniform(0, 60));
+        const std::vector<Entry> system = listing("C:\\Windows\\System\\", g.Uniform(0, 60));
+        Case k;
+        k.prevWindows = edit(windows);
+        k.prevSystem = edit(system);
+        k.nowWindows = edit(windows);
+        k.nowSystem = edit(system);
+        ExpectAsTheWalks(k, g.random);
+        if (HasFatalFailure()) return;
+    }
+}
+
 }  // namespace

@@ -33,6 +33,7 @@ namespace {
 
 using PlatformTesting::FileStep;
 using support::TempDrives;
+using namespace std::string_literals;
 
 // The names in a host folder, sorted.
 std::vector<std::string> Entries(const std::string &folder) {
@@ -107,6 +108,55 @@ TEST_F(CrtStreams, ShortBufferGivesALineInPiecesAndCrDoesNotCount) {
     f = Crt::fopen("C:\\in.txt", "rb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(AllLines(f, 100), (std::vector<std::string>{"abcdefg\r\n", "hi\r\n"}));
+    Crt::fclose(f);
+}
+
+// A whole line at once is what the pieces of fgets give up to the LF, with CRs dropped
+// wherever they fall (also across the stream's 4096-byte reads), NULs kept, and a line
+// cut at `most` bytes going on in the next call.
+TEST_F(CrtStreams, LineReadGivesThePiecesOfFgetsAtOnce) {
+    const std::string x4095(4095, 'x'), x4096(4096, 'x');
+    struct Case {
+        const char *what;
+        std::string bytes;
+        const char *mode;
+        std::size_t most;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"text", "ab\r\ncd\nx\ry\r\n\r\nlast", "rt", 100, {"ab\n", "cd\n", "xy\n", "\n", "last"}},
+        {"binary",
+         "ab\r\ncd\nx\ry\r\n\r\nlast",
+         "rb",
+         100,
+         {"ab\r\n", "cd\n", "x\ry\r\n", "\r\n", "last"}},
+        {"cut, a CR taking no room", "abcdefg\r\nhi\r\n", "rt", 3, {"abc", "def", "g\n", "hi\n"}},
+        {"NUL kept", "a\0b\r\n\0\r\n"s, "rt", 100, {"a\0b\n"s, "\0\n"s}},
+        {"CR LF across two reads", x4095 + "\r\ny", "rt", 10000, {x4095 + "\n", "y"}},
+        {"CR first in the next read", x4096 + "\r\nz\r\n", "rt", 10000, {x4096 + "\n", "z\n"}},
+        {"only CRs", "\r\r\r", "rt", 100, {}},
+        {"empty", "", "rt", 100, {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        support::TempDrives::MakeFile(c + "/in.txt", k.bytes);
+        Crt::FILE *f = Crt::fopen("C:\\in.txt", k.mode);
+        ASSERT_NE(f, nullptr);
+        std::vector<std::string> lines;
+        std::string line = "untouched";
+        while (Crt::fgetline(f, line, k.most)) lines.push_back(line);
+        EXPECT_EQ(lines, k.lines);
+        EXPECT_EQ(line, "");
+        EXPECT_EQ(Crt::feof(f), 1);
+        EXPECT_EQ(Crt::ferror(f), 0);
+        Crt::fclose(f);
+    }
+
+    // A stream that cannot be read gives nothing, as an error.
+    Crt::FILE *f = Crt::fopen("C:\\out.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    std::string line;
+    EXPECT_FALSE(Crt::fgetline(f, line, 100));
+    EXPECT_EQ(Crt::ferror(f), 1);
     Crt::fclose(f);
 }
 

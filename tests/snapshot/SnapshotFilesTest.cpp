@@ -272,7 +272,9 @@ TEST_F(SnapshotFiles, UpdateAfterStartMakesTheLoadedFileTheBackup) {
 // Lines of any length are loaded whole, each name with its own stamp, and written back
 // unshortened.
 TEST_F(SnapshotFiles, LongLinesStayWholeAndPaired) {
-    for (std::size_t length : {98u, 99u, 100u, 300u}) {
+    // Up to 65537 bytes: with its LF, the line fills the run-time's 99-byte pieces up to
+    // the first piece past 65536 bytes.
+    for (std::size_t length : {98u, 99u, 100u, 300u, 65536u, 65537u}) {
         SCOPED_TRACE(length);
         ResetRunState();
         DriveText = "C:";
@@ -327,6 +329,8 @@ TEST_F(SnapshotFiles, DamagedFilesAreRefusedAndChangeNothing) {
         {"NUL inside a name", head + "C:\\Win\0dows\\a.dll\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"s},
         {"a line longer than any path",
          head + std::string(70000, 'a') + "\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"},
+        {"a line one byte past the longest",
+         head + std::string(65538, 'a') + "\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
