@@ -29,7 +29,8 @@ const char help[] =
     "The toolkit's own options (such as -platform or -display) are taken as well.\n"
     "Exit status: 0 when the window was closed, 1 when no display could be opened,\n"
     "2 for an argument it does not know. See quindral(1).\n";
-const char noDisplay[] = "quindral: this is a desktop program and needs a display; none could be opened\n";
+const char noDisplay[] =
+    "quindral: this is a desktop program and needs a display; none could be opened\n";
 
 // Prints text on standard output; a full disk or closed pipe is a failure, not a help.
 int print(const std::string &text) {
@@ -56,10 +57,8 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0)
-            return print(std::string(usage) + help);
-        if (std::strcmp(argv[i], "--version") == 0)
-            return print("quindral " QUINDRAL_VERSION "\n");
+        if (std::strcmp(argv[i], "--help") == 0) return print(std::string(usage) + help);
+        if (std::strcmp(argv[i], "--version") == 0) return print("quindral " QUINDRAL_VERSION "\n");
     }
     QtMessageHandler toolkitHandler = qInstallMessageHandler(holdMessage);
     QApplication app(argc, argv);
