@@ -19,7 +19,7 @@ cat "$WORK/lintian.out"
 # the tags overridden (an override that matches nothing is itself a tag, unused-override).
 awk '/^[EWIPXC]: / { sub(/^[^:]*: [^:]*: /, ""); print $1 }' "$WORK/lintian.out" | sort -u >"$WORK/tags"
 unexpected=$(grep -vxF -f <(printf '%s\n' "${expected[@]}") "$WORK/tags" || true)
-[ -z "$unexpected" ] || fail "lintian reports more than the maintainer's address: $(echo $unexpected)"
+[ -z "$unexpected" ] || fail "lintian reports more than the maintainer's address: $(tr '\n' ' ' <<<"$unexpected")"
 
 # Each override the package carries names its reason in a comment right above it.
 overrides=$(dpkg-deb --fsys-tarfile "$DEB" | tar -xO ./usr/share/lintian/overrides/quindral 2>/dev/null || true)
