@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The package's files, their owners and modes, its control fields, and the programs in
 # it (the program and its clipboard keeper): the release build (no sanitizer, no build
-# paths, stripped), each library they link found in a package it depends on.
+# paths, stripped as Debian strips, hardened as Debian builds), each library they link found in a package it depends on.
 source "$(dirname "$0")/lib.sh" "$1"
 
 expected_files() {
@@ -19,6 +19,10 @@ expected_files() {
     done
     echo ./usr/share/icons/hicolor/scalable/apps/quindral.svg
     echo ./usr/share/metainfo/ ./usr/share/metainfo/local.quindral.Quindral.metainfo.xml
+    echo ./usr/share/doc/ ./usr/share/doc/quindral/
+    echo ./usr/share/doc/quindral/changelog.gz ./usr/share/doc/quindral/copyright
+    echo ./usr/share/man/ ./usr/share/man/man1/ ./usr/share/man/man1/quindral.1.gz
+    echo ./usr/share/lintian/ ./usr/share/lintian/overrides/ ./usr/share/lintian/overrides/quindral
 }
 
 echo "== dpkg-deb -c $(basename "$DEB")"
@@ -52,6 +56,14 @@ for program in "$ROOT"/usr/bin/quindral "$ROOT"/usr/libexec/quindral/quindral-cl
     ! grep -qE 'lib(asan|ubsan|tsan)' "$WORK/dynamic" || fail "$name links a sanitizer"
     ! nm -D "$program" | grep -q __asan || fail "$name has the address sanitizer in it"
     file -b "$program" | grep -q ', stripped' || fail "$name is not stripped: $(file -b "$program")"
+    readelf -SW "$program" >"$WORK/sections"
+    ! grep -qF ' .comment ' "$WORK/sections" || fail "$name keeps the compilers' .comment section"
+    # Debian's hardening: relocations read-only and bound at start, the stack protected.
+    readelf -lW "$program" >"$WORK/segments"
+    grep -q BIND_NOW "$WORK/dynamic" && grep -q GNU_RELRO "$WORK/segments" ||
+        fail "$name is not linked with -z relro -z now"
+    nm -D "$program" >"$WORK/symbols"
+    grep -q ' U __stack_chk_fail' "$WORK/symbols" || fail "$name has no stack protector"
 
     # Each library it links lives in a package of Depends. The linker's own path names
     # it, with its multiarch folder: dpkg knows it under /lib or /usr/lib.
