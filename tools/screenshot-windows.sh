@@ -57,11 +57,15 @@ run() {  # run "YYYY-MM-DD hh:mm:ss": starts the program at that time; WID is it
     WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quindral$' | head -n1)
     [ -n "$WID" ] || { echo "no window: $(cat "$work/app.out")" >&2; exit 1; }
     # A click on the window's own area, left of its controls: the window manager gives it
-    # the focus, which Wine takes from the manager alone.
+    # the focus, which Wine takes from the manager alone. A click that comes before the
+    # window is ready is lost, so it is made again until the window is the active one.
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$WID")"
-    xdotool mousemove --sync $((X + 6)) $((Y + HEIGHT - 6)) click 1
-    sleep 0.5
+    for _ in $(seq 10); do
+        xdotool mousemove --sync $((X + 6)) $((Y + HEIGHT - 6)) click 1
+        sleep 0.5
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$WID" ] && break
+    done
 }
 key() {
     xdotool key --clearmodifiers "$1"
