@@ -15,20 +15,14 @@
 #include "support/HostDifference.h"
 #include "support/OrdinaryUser.h"
 #include "support/RunStateReset.h"
+#include "support/Snapshots.h"
 #include "support/TempDrives.h"
 
 namespace {
 
 using support::TempDrives;
 
-// The snapshot of 97/05/01 18:20:07 that Start loads: ALPHA.INI in the Windows section,
-// Kernel32.dll in the System section, each with another stamp than on the disk.
-const std::string Snapshot =
-    "97/05/01\r\n 18:20:07\r\n"
-    "C:\\Windows\\ALPHA.INI\r\n 97/04/28 10:00:00\r\n"
-    "*\r\n *\r\n"
-    "C:\\Windows\\System\\Kernel32.dll\r\n 96/08/24 11:11:00\r\n"
-    "*\r\n *\r\n";
+const std::string &Snapshot = support::SnapshotOf970501;
 
 // "前回 97/05/01 18:20:07 から" and "今回 97/05/03 9:05:03 までの変化の有無".
 const std::string FirstStartLine = "\x91\x4F\x89\xF1 97/05/01 18:20:07 \x82\xA9\x82\xE7";
