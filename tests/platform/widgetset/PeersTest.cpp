@@ -213,6 +213,8 @@ TEST_P(WidgetSetPeers, MemoTailsCompleteTheLastCharacterOrLineEnd) {
         {"\x95\x95\r\n\x95", "\x95\x5Cz\r\n", "封\n封\\z\n", "封\r\n封\\z\r\n"},
         {"\x81\x40\x95\x5C", "\x95\x5Cz\r\n", "　表表z\n", "　表表z\r\n"},
         {"", "\x95\x5Cz\r\n", "表z\n", "表z\r\n"},
+        {"a\x95", "\x95\x5Cz\r\n", "a封\\z\n", "a封\\z\r\n"},
+        {"\x95\x5C", "\x95\x5Cz\r\n", "表表z\n", "表表z\r\n"},
     };
     TMemoPeer *peer = memo->MemoPeer();
     for (const Case &c : cases) {
@@ -252,9 +254,10 @@ TEST_P(WidgetSetPeers, BytePositionsBecomeTheControlsPositions) {
         int byte;
         int joined, asBytes;
     } cases[] = {
-        {0, 0, 0}, {1, 0, 0}, {2, 1, 1},  {4, 2, 2},
-        {5, 2, 2}, {6, 3, 3}, {7, 3, 4},                  // inside the CR LF, or its LF
-        {8, 4, 5}, {9, 5, 6}, {10, 6, 7}, {10000, 6, 7},  // past the end: the end
+        {0, 0, 0},  {1, 0, 0}, {2, 1, 1},  {4, 2, 2},
+        {5, 2, 2},  {6, 3, 3}, {7, 3, 4},                  // inside the CR LF, or its LF
+        {8, 4, 5},  {9, 5, 6}, {10, 6, 7}, {10000, 6, 7},  // past the end: the end
+        {-3, 0, 0},                                        // before the start: the start
     };
     for (const Case &c : cases) {
         memo->MemoPeer()->SetSelection(c.byte, 0);

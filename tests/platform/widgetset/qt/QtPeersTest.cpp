@@ -1,9 +1,9 @@
-// The Qt peers of a form built by hand: what they show of the components' state, and the
-// clicks, access keys and close requests that come back to the components.
+// The Qt peers of a form built by hand, where the toolkit has more to show than the other
+// widget sets: frames and resizing, mnemonics, focus, scroll bars, cursors, fonts,
+// rendering and icons. What every widget set shows: ../PeersTest.cpp.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -44,11 +44,8 @@ protected:
     QMainWindow *window = nullptr;
 };
 
-TEST_F(QtPeersTest, WindowHasItsOuterBoundsAndControlsTheirPlacesBelowTheMenuBar) {
-    // The offscreen platform draws a frame of 2 pixels: the frame has the outer size.
-    EXPECT_EQ(window->frameGeometry(), QRect(109, 88, 528, 435));
-    EXPECT_EQ(window->windowTitle(), QString("Quindral"));
-
+// The places themselves: WidgetSetPeers (../PeersTest.cpp).
+TEST_F(QtPeersTest, ControlsStandBelowTheMenuBarAndKeepTheirPlacesWhenTheUserResizes) {
     QWidget *client = window->centralWidget();
     EXPECT_EQ(client->y(), window->menuBar()->geometry().bottom() + 1);
     struct Case {
@@ -75,68 +72,19 @@ TEST_F(QtPeersTest, WindowHasItsOuterBoundsAndControlsTheirPlacesBelowTheMenuBar
     for (const Case &c : cases) EXPECT_EQ(WidgetOf(c.control)->geometry(), c.place);
 }
 
-TEST_F(QtPeersTest, CaptionsShowConvertedWithTheirAccessKeys) {
+TEST_F(QtPeersTest, AccessKeysOfCaptionsAreTheToolkitsMnemonics) {
     auto *button = WidgetOf<QPushButton>(compare);
-    EXPECT_EQ(button->text(), QString::fromUtf16(u"比　較(&H)"));
     EXPECT_EQ(QKeySequence::mnemonic(button->text()), QKeySequence(Qt::ALT | Qt::Key_H));
-    EXPECT_EQ(WidgetOf<QPushButton>(update)->text(), QString::fromUtf16(u"ﾌｧｲﾙ更新(&A)"));
-
-    // A later change goes straight to the button.
     compare->Caption = AnsiString("\x8A\x72(&K)");
-    EXPECT_EQ(button->text(), QString::fromUtf16(u"較(&K)"));
+    EXPECT_EQ(QKeySequence::mnemonic(button->text()), QKeySequence(Qt::ALT | Qt::Key_K));
 }
 
-TEST_F(QtPeersTest, MenuItemsStandOnTheBarAndComeBackWhenChosen) {
+TEST_F(QtPeersTest, MenuItemsAreActionsWithoutADropDown) {
     QList<QAction *> actions = window->menuBar()->actions();
     ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions[0]->text(), QString::fromUtf16(u"開始(&S)"));
-    EXPECT_EQ(actions[1]->text(), QString::fromUtf16(u"閉じる(&E)"));
     for (QAction *a : actions) EXPECT_EQ(a->menu(), nullptr);  // no drop-down
-
-    QTest::keyClick(window, Qt::Key_S, Qt::AltModifier);
     actions[1]->trigger();
-    QTest::mouseClick(window->menuBar(), Qt::LeftButton, {},
-                      window->menuBar()->actionGeometry(actions[0]).center());
-    EXPECT_EQ(chosen, (std::vector<TObject *>{start, close, start}));
-
-    close->Visible = false;
-    EXPECT_FALSE(actions[1]->isVisible());
-}
-
-TEST_F(QtPeersTest, ButtonsComeBackWhenClickedOrTheirAccessKeyIsPressedWhileVisible) {
-    QTest::mouseClick(WidgetOf(compare), Qt::LeftButton);
-    QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
-    // The access key presses the button visibly first.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.size() == 2; }));
-    EXPECT_EQ(clicks, (std::vector<TObject *>{compare, update}));
-
-    compare->Visible = false;
-    EXPECT_FALSE(WidgetOf(compare)->isVisible());
-    QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
-    QTest::qWait(300);
-    EXPECT_EQ(clicks.size(), 2u);
-
-    compare->Visible = true;
-    QTest::keyClick(window, Qt::Key_H, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.size() == 3; }));
-}
-
-TEST_F(QtPeersTest, AnExceptionLeavingAClickIsShownInAStopBoxAndTheWindowGoesOn) {
-    update->OnClick = [](TObject *) {
-        throw Exception(u8"ﾌｧｲﾙ C:\\Kavru\\Z.log を作成できません");
-    };
-    Application->Title = "Quindral";
-    qttest::SeenBox seen;
-    auto answer = qttest::AnswerMessageBox(seen, QMessageBox::Ok);
-    QTest::mouseClick(WidgetOf(update), Qt::LeftButton);
-    ASSERT_TRUE(seen.Shown);
-    EXPECT_EQ(seen.Icon, QMessageBox::Critical);
-    EXPECT_EQ(seen.Title, QString("Quindral"));
-    EXPECT_EQ(seen.Text, QString::fromUtf16(u"ﾌｧｲﾙ C:\\Kavru\\Z.log を作成できません."));
-    EXPECT_EQ(seen.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    EXPECT_NE(seen.Modality, Qt::NonModal);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(Application->Terminated());
+    EXPECT_EQ(chosen, std::vector<TObject *>{close});
 }
 
 TEST_F(QtPeersTest, TheCloseBoxAsksTheFormWhichEndsTheApplication) {
@@ -188,31 +136,6 @@ TEST_F(QtPeersTest, MemoIsReadOnlyWithBothScrollBarsAndNoWrapping) {
               palette.color(QPalette::Inactive, QPalette::Base));
     EXPECT_NE(palette.color(QPalette::Active, QPalette::Highlight),
               palette.color(QPalette::Active, QPalette::Base));
-}
-
-TEST_F(QtPeersTest, MemoShowsItsTextAsLinesAndAppendsAtTheEnd) {
-    QPlainTextEdit *edit = Edit();
-    memo->Text = "Memo1\r\n";
-    memo->Clear();
-    FlushPeers();
-    EXPECT_EQ(edit->toPlainText(), QString());
-    memo->Lines->Add(u8"前回 97/05/01 18:20:07 から");
-    memo->Lines->Add(u8"今回 97/05/03 9:05:03 までの変化の有無");
-    FlushPeers();
-    EXPECT_EQ(edit->toPlainText(),
-              QString::fromUtf16(
-                  u"前回 97/05/01 18:20:07 から\n今回 97/05/03 9:05:03 までの変化の有無\n"));
-    EXPECT_EQ(edit->textCursor().position(), edit->document()->characterCount() - 1);
-
-    // A tail that completes the last character: the whole is shown anew.
-    TMemoPeer *peer = memo->MemoPeer();
-    peer->SetText(AnsiString("a\x95"));
-    EXPECT_EQ(edit->toPlainText(), QString("a?"));
-    peer->AppendText(AnsiString("\x5C\r\n"));
-    EXPECT_EQ(edit->toPlainText(), QString::fromUtf16(u"a表\n"));
-    peer->SetText(AnsiString("a\r"));
-    peer->AppendText(AnsiString("\nb"));
-    EXPECT_EQ(edit->toPlainText(), QString("a\nb"));
 }
 
 TEST_F(QtPeersTest, ACommandsLinesShowWhenItEndsWithTheEndInView) {
@@ -267,32 +190,6 @@ TEST_F(QtPeersTest, UnderscoresInTheMemoAreBlackAtEveryScale) {
             found = both;
         }
         EXPECT_TRUE(found) << "at " << scale;
-    }
-}
-
-TEST_F(QtPeersTest, MemoSelectionInBytesBecomesCharacters) {
-    QPlainTextEdit *edit = Edit();
-    // 比　較 CR LF: 8 bytes, 4 characters; then "ab" CR LF.
-    memo->Text = AnsiString("\x94\xE4\x81\x40\x8A\x72\r\nab\r\n");
-    struct Case {
-        int selStart, selLength;
-        int from, to;
-        const char16_t *selected;
-    } cases[] = {
-        {0, 2, 0, 1, u"比"},      {2, 6, 1, 4, u"　較\u2029"},
-        {2, 5, 1, 3, u"　較"},  // the middle of the CR LF
-        {0, 3, 0, 1, u"比"},    // the middle of a double-byte character
-        {6, 3, 3, 5, u"\u2029a"}, {0, 10000, 0, 7, u"比　較\u2029ab\u2029"},
-        {9, 0, 5, 5, u""},
-    };
-    for (const Case &c : cases) {
-        memo->SelStart = c.selStart;
-        memo->SelLength = c.selLength;
-        FlushPeers();
-        QTextCursor cursor = edit->textCursor();
-        EXPECT_EQ(cursor.selectionStart(), c.from) << c.selStart << "+" << c.selLength;
-        EXPECT_EQ(cursor.selectionEnd(), c.to) << c.selStart << "+" << c.selLength;
-        EXPECT_EQ(cursor.selectedText(), QString::fromUtf16(c.selected));
     }
 }
 
@@ -361,43 +258,6 @@ TEST(QtFontTest, FontDataBecomesAToolkitFont) {
         EXPECT_EQ(f.italic(), c.italic);
         EXPECT_EQ(f.underline(), c.underline);
         EXPECT_EQ(f.strikeOut(), c.strikeOut);
-    }
-}
-
-TEST(QtWidgetSetTest, ClipboardIsEmptiedAndGetsUnicodeText) {
-    qttest::QtApplication qt;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->setText("earlier");
-    Clipboard()->Clear();
-    EXPECT_EQ(clipboard->text(), QString());
-    Clipboard()->SetTextBuf("\x91\x4F\x89\xF1 97/05/01\r\n\xB8\xD8");
-    EXPECT_EQ(clipboard->text(), QString::fromUtf16(u"前回 97/05/01\r\nｸﾘ"));
-}
-
-TEST(QtWidgetSetTest, MessageBoxShowsItsIconAndButtonsAndAnswersTheChoice) {
-    qttest::QtApplication qt;
-    struct Case {
-        int flags;
-        QMessageBox::StandardButton press;
-        QMessageBox::Icon icon;
-        QMessageBox::StandardButtons buttons;
-        int result;
-    } cases[] = {
-        {0x10, QMessageBox::Ok, QMessageBox::Critical, QMessageBox::Ok, 1},
-        {0x30 | 1, QMessageBox::Cancel, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel,
-         2},
-        {0x20 | 4, QMessageBox::No, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, 7},
-        {0x40 | 3, QMessageBox::Yes, QMessageBox::Information,
-         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, 6},
-    };
-    for (const Case &c : cases) {
-        qttest::SeenBox seen;
-        auto answer = qttest::AnswerMessageBox(seen, c.press);
-        int result = qt.Widgets().MessageBox(AnsiString("<b>\x95\x5C</b>"), "Quindral", c.flags);
-        EXPECT_EQ(result, c.result) << c.flags;
-        EXPECT_EQ(seen.Icon, c.icon) << c.flags;
-        EXPECT_EQ(seen.Buttons, c.buttons) << c.flags;
-        EXPECT_EQ(seen.Text, QString::fromUtf16(u"<b>表</b>"));  // plain text, as given
     }
 }
 
