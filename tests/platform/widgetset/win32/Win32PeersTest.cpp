@@ -1,9 +1,10 @@
-// The Win32 peers of a form built by hand, under Wine: what reaches the windows of what
-// the components hold, and the clicks, access keys and close requests that come back to
-// the components.
+// The Win32 peers of a form built by hand, under Wine, where the windows have more to show
+// than the other widget sets: window classes and styles, the close box, focus, scroll
+// bars, cursors, fonts, the clipboard's formats and icons. What every widget set shows:
+// ../PeersTest.cpp.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <functional>
 
 #include "Win32Testing.h"
 #include "platform/vcl/Clipbrd.hpp"
@@ -19,27 +20,10 @@ namespace {
 using win32test::TextOf;
 using win32test::WindowOf;
 
-// A window's place, left, top, right and bottom: a form's on the screen, a control's in
-// its form's client area.
-using Place = std::array<long, 4>;
-Place PlaceOf(HWND window) {
-    RECT r{};
-    ::GetWindowRect(window, &r);
-    if (HWND parent = ::GetParent(window))
-        ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT *>(&r), 2);
-    return {r.left, r.top, r.right, r.bottom};
-}
-
 std::wstring ClassOf(HWND window) {
     wchar_t name[64] = {};
     ::GetClassNameW(window, name, 64);
     return name;
-}
-
-std::wstring MenuText(HMENU menu, UINT position) {
-    wchar_t text[64] = {};
-    ::GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
-    return text;
 }
 
 class Win32PeersTest : public testing::Test, protected support::HandForm {
@@ -65,56 +49,37 @@ protected:
     HWND window = nullptr;
 };
 
-TEST_F(Win32PeersTest, WindowHasItsOuterBoundsAndControlsTheirPlacesInTheClientArea) {
-    EXPECT_EQ(PlaceOf(window), (Place{109, 88, 109 + 528, 88 + 435}));
-    EXPECT_EQ(TextOf(window), L"Quindral");
+// The places themselves, and the captions: WidgetSetPeers (../PeersTest.cpp).
+TEST_F(Win32PeersTest, ControlsAreChildWindowsOfTheirClassesBelowTheCaptionAndMenuBar) {
     EXPECT_TRUE(::GetWindowLongW(window, GWL_STYLE) & WS_OVERLAPPEDWINDOW);
-
     struct Case {
         TControl *control;
         const wchar_t *windowClass;
-        Place place;
     } cases[] = {
-        {compare, L"Button", {112, 16, 185, 49}},
-        {update, L"Button", {208, 352, 281, 385}},
-        {memo, L"Edit", {16, 72, 481, 337}},
+        {compare, L"Button"},
+        {update, L"Button"},
+        {memo, L"Edit"},
     };
     for (const Case &c : cases) {
         HWND w = WindowOf(c.control);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(::GetParent(w), window);
         EXPECT_EQ(ClassOf(w), c.windowClass);
-        EXPECT_EQ(PlaceOf(w), c.place) << c.control->Name().c_str();
     }
+    EXPECT_TRUE(::GetWindowLongW(WindowOf(compare), GWL_STYLE) & WS_TABSTOP);
     // The client area begins below the caption and the menu bar.
+    RECT outer{};
+    ::GetWindowRect(window, &outer);
     POINT origin{0, 0};
     ::ClientToScreen(window, &origin);
-    EXPECT_GE(origin.y - 88, ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYMENU));
-
-    // The form moves and resizes: its window follows, the controls keep their places.
-    form->SetBounds(50, 40, 600, 500);
-    EXPECT_EQ(PlaceOf(window), (Place{50, 40, 650, 540}));
-    for (const Case &c : cases) EXPECT_EQ(PlaceOf(WindowOf(c.control)), c.place);
+    EXPECT_GE(origin.y - outer.top,
+              ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYMENU));
 }
 
-TEST_F(Win32PeersTest, CaptionsShowConvertedWithTheirAccessKeys) {
-    EXPECT_EQ(TextOf(WindowOf(compare)), L"比　較(&H)");
-    EXPECT_EQ(TextOf(WindowOf(update)), L"ﾌｧｲﾙ更新(&A)");
-    EXPECT_TRUE(::GetWindowLongW(WindowOf(compare), GWL_STYLE) & WS_TABSTOP);
-
-    // A later change goes straight to the window.
-    compare->Caption = AnsiString("\x8A\x72(&K)");
-    EXPECT_EQ(TextOf(WindowOf(compare)), L"較(&K)");
-    form->Caption = AnsiString("\x95\x5C");
-    EXPECT_EQ(TextOf(window), L"表");
-}
-
-TEST_F(Win32PeersTest, MenuItemsAreCommandsOnTheBarAndComeBackWhenChosen) {
+TEST_F(Win32PeersTest, MenuItemsAreCommandsWithoutADropDown) {
     HMENU bar = ::GetMenu(window);
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(::GetMenuItemCount(bar), 2);
-    EXPECT_EQ(MenuText(bar, 0), L"開始(&S)");
-    EXPECT_EQ(MenuText(bar, 1), L"閉じる(&E)");
     for (UINT i = 0; i < 2; ++i) {
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
@@ -123,59 +88,6 @@ TEST_F(Win32PeersTest, MenuItemsAreCommandsOnTheBarAndComeBackWhenChosen) {
         EXPECT_EQ(info.fType, static_cast<UINT>(MFT_STRING));
         EXPECT_EQ(info.hSubMenu, nullptr);  // no drop-down: choosing it is the command
     }
-
-    // Alt with the access key, and the command that a click on the bar sends.
-    win32test::PressKey('S', true);
-    EXPECT_TRUE(win32test::RunUntil([this] { return chosen.size() == 1; }));
-    ::SendMessageW(window, WM_COMMAND, ::GetMenuItemID(bar, 1), 0);
-    EXPECT_EQ(chosen, (std::vector<TObject *>{start, close}));
-
-    // An invisible item is off the bar, and comes back in its place.
-    close->Visible = false;
-    start->Caption = AnsiString("\x8A\x4A\x8E\x6E(&T)");
-    ASSERT_EQ(::GetMenuItemCount(bar), 1);
-    EXPECT_EQ(MenuText(bar, 0), L"開始(&T)");
-    close->Visible = true;
-    ASSERT_EQ(::GetMenuItemCount(bar), 2);
-    EXPECT_EQ(MenuText(bar, 1), L"閉じる(&E)");
-}
-
-TEST_F(Win32PeersTest, ButtonsComeBackWhenClickedOrTheirAccessKeyIsPressedWhileVisible) {
-    ::SendMessageW(WindowOf(compare), BM_CLICK, 0, 0);
-    win32test::PressKey('A', true);
-    EXPECT_TRUE(win32test::RunUntil([this] { return clicks.size() == 2; }));
-    EXPECT_EQ(clicks, (std::vector<TObject *>{compare, update}));
-
-    compare->Visible = false;
-    EXPECT_FALSE(::IsWindowVisible(WindowOf(compare)));
-    win32test::PressKey('H', true);
-    win32test::RunFor(300);
-    EXPECT_EQ(clicks.size(), 2u);
-
-    compare->Visible = true;
-    win32test::PressKey('H', true);
-    EXPECT_TRUE(win32test::RunUntil([this] { return clicks.size() == 3; }));
-    EXPECT_EQ(clicks.back(), compare);
-}
-
-TEST_F(Win32PeersTest, AnExceptionLeavingAClickIsShownInAStopBoxAndTheWindowGoesOn) {
-    update->OnClick = [](TObject *) {
-        throw Exception(u8"ﾌｧｲﾙ C:\\Kavru\\Z.log を作成できません");
-    };
-    Application->Title = "Quindral";
-    win32test::SeenBox seen;
-    {
-        win32test::BoxAnswer answer(seen, IDOK);
-        ::SendMessageW(WindowOf(update), BM_CLICK, 0, 0);
-    }
-    ASSERT_TRUE(seen.Shown);
-    EXPECT_TRUE(seen.StopIcon);
-    EXPECT_EQ(seen.Title, L"Quindral");
-    EXPECT_EQ(seen.Text, L"ﾌｧｲﾙ C:\\Kavru\\Z.log を作成できません.");
-    EXPECT_EQ(seen.Buttons, std::vector<int>{IDOK});
-    EXPECT_EQ(seen.Owner, window);  // the window waits for it
-    EXPECT_TRUE(::IsWindowVisible(window));
-    EXPECT_FALSE(Application->Terminated());
 }
 
 TEST_F(Win32PeersTest, TheCloseBoxAsksTheFormWhichEndsTheApplication) {
@@ -224,53 +136,6 @@ TEST_F(Win32PeersTest, MemoIsAReadOnlyEditWithBothScrollBarsNoWrappingAndNoLimit
     EXPECT_TRUE(::GetWindowLongW(Edit(), GWL_STYLE) & WS_HSCROLL);
     EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{402, 402}));
     EXPECT_EQ(::GetParent(Edit()), window);
-}
-
-TEST_F(Win32PeersTest, MemoShowsItsTextAndAppendsAtTheEnd) {
-    Command([&] {
-        memo->Text = "Memo1\r\n";
-        memo->Clear();
-    });
-    EXPECT_EQ(TextOf(Edit()), L"");
-    Command([&] {
-        memo->Lines->Add(u8"前回 97/05/01 18:20:07 から");
-        memo->Lines->Add(u8"今回 97/05/03 9:05:03 までの変化の有無");
-    });
-    const std::wstring shown =
-        L"前回 97/05/01 18:20:07 から\r\n今回 97/05/03 9:05:03 までの変化の有無\r\n";
-    EXPECT_EQ(TextOf(Edit()), shown);
-    auto end = static_cast<DWORD>(shown.size());
-    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{end, end}));  // the caret after it
-
-    // A tail that completes the last character: the whole is shown anew.
-    TMemoPeer *peer = memo->MemoPeer();
-    peer->SetText(AnsiString("a\x95"));
-    EXPECT_EQ(TextOf(Edit()), L"a?");
-    peer->AppendText(AnsiString("\x5C\r\n"));
-    EXPECT_EQ(TextOf(Edit()), L"a表\r\n");
-    peer->AppendText(AnsiString("b\x81\x40"));
-    EXPECT_EQ(TextOf(Edit()), L"a表\r\nb　");
-}
-
-TEST_F(Win32PeersTest, MemoSelectionInBytesBecomesTheControlsPositions) {
-    // 比　較 CR LF: 8 bytes, 5 positions; then "ab" CR LF.
-    Command([&] { memo->Text = AnsiString("\x94\xE4\x81\x40\x8A\x72\r\nab\r\n"); });
-    struct Case {
-        int selStart, selLength;
-        DWORD from, to;
-    } cases[] = {
-        {0, 2, 0, 1}, {2, 6, 1, 5},     {2, 5, 1, 4},  // the middle of the CR LF
-        {0, 3, 0, 1},                                  // the middle of a double-byte character
-        {6, 3, 3, 6}, {0, 10000, 0, 9}, {9, 0, 6, 6},
-    };
-    for (const Case &c : cases) {
-        Command([&] {
-            memo->SelStart = c.selStart;
-            memo->SelLength = c.selLength;
-        });
-        EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{c.from, c.to}))
-            << c.selStart << "+" << c.selLength;
-    }
 }
 
 TEST_F(Win32PeersTest, CursorsFollowTheCursorProperty) {
@@ -359,6 +224,7 @@ std::string ClipboardBytes(UINT format) {
     return bytes;
 }
 
+// The Unicode text itself: WidgetSetPeers (../PeersTest.cpp).
 TEST(Win32WidgetSetTest, ClipboardIsEmptiedAndGetsTheTextAsUnicodeAndInTheCodePage) {
     win32test::Win32Application win32;
     Clipboard()->SetTextBuf("earlier");
@@ -371,30 +237,6 @@ TEST(Win32WidgetSetTest, ClipboardIsEmptiedAndGetsTheTextAsUnicodeAndInTheCodePa
               std::string(reinterpret_cast<const char *>(unicode), sizeof unicode));
     EXPECT_EQ(ClipboardBytes(CF_TEXT), std::string("\x91\x4F\x89\xF1 97/05/01\r\n\xB8\xD8\0", 18));
     EXPECT_EQ(ClipboardBytes(CF_LOCALE), std::string("\x11\x04\x00\x00", 4));
-}
-
-TEST(Win32WidgetSetTest, MessageBoxShowsItsIconButtonsAndTextAndAnswersTheChoice) {
-    win32test::Win32Application win32;
-    struct Case {
-        int flags;
-        int press;
-        bool stop;
-        std::vector<int> buttons;
-    } cases[] = {
-        {MB_ICONSTOP, IDOK, true, {IDOK}},
-        {MB_ICONEXCLAMATION | MB_OKCANCEL, IDCANCEL, false, {IDOK, IDCANCEL}},
-        {MB_ICONQUESTION | MB_YESNO, IDNO, false, {IDYES, IDNO}},
-    };
-    for (const Case &c : cases) {
-        win32test::SeenBox seen;
-        win32test::BoxAnswer answer(seen, c.press);
-        int result = win32.Widgets().MessageBox(AnsiString("<b>\x95\x5C</b>"), "Quindral", c.flags);
-        EXPECT_EQ(result, c.press) << c.flags;
-        EXPECT_EQ(seen.StopIcon, c.stop) << c.flags;
-        EXPECT_EQ(seen.Buttons, c.buttons) << c.flags;
-        EXPECT_EQ(seen.Title, L"Quindral");
-        EXPECT_EQ(seen.Text, L"<b>表</b>");  // plain text, as given
-    }
 }
 
 // The width of an icon's picture.
