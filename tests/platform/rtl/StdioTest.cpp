@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -68,17 +69,6 @@ protected:
     }
 };
 
-TEST_F(CrtStreams, TextWriteTurnsEachLfIntoCrLf) {
-    Crt::FILE *f = Crt::fopen("C:\\snap.txt", "w+t");
-    ASSERT_NE(f, nullptr);
-    // The count is that of the formatted bytes, before the CRs are added.
-    EXPECT_EQ(Crt::fprintf(f, "%s\n %s\n", "98/06/01", "21:04:37"), 19);
-    EXPECT_EQ(Crt::fprintf(f, "%s\n %s\n", "\x95\x5C\x8E\xA6", "*"), 8);
-    EXPECT_EQ(Crt::fclose(f), 0);
-    EXPECT_EQ(support::TempDrives::ReadBytes(c + "/snap.txt"),
-              "98/06/01\r\n 21:04:37\r\n\x95\x5C\x8E\xA6\r\n *\r\n");
-}
-
 TEST_F(CrtStreams, BinaryWriteAndTruncation) {
     support::TempDrives::MakeFile(c + "/f.bin", "old content that is longer");
     Crt::FILE *f = Crt::fopen("C:\\F.BIN", "wb");  // found without regard to case
@@ -88,27 +78,102 @@ TEST_F(CrtStreams, BinaryWriteAndTruncation) {
     EXPECT_EQ(support::TempDrives::ReadBytes(c + "/f.bin"), "a\nb\r\n");
 }
 
-TEST_F(CrtStreams, TextReadDropsCrAndSplitsAtLf) {
-    support::TempDrives::MakeFile(c + "/in.txt", "ab\r\ncd\nx\ry\r\n\r\nlast");
-    Crt::FILE *f = Crt::fopen("C:\\in.txt", "r+t");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(AllLines(f, 100), (std::vector<std::string>{"ab\n", "cd\n", "xy\n", "\n", "last"}));
-    EXPECT_EQ(Crt::feof(f), 1);
-    EXPECT_EQ(Crt::ferror(f), 0);
-    EXPECT_EQ(Crt::fclose(f), 0);
+// The text mode's lines as the platform's streams read them, and as the C run-time of
+// Windows reads them (msvcrt's own fopen and fgets, under Wine), where the tests run on
+// Windows: the reference. Two known differences, each the system's reading rule: every
+// CR read is dropped, where msvcrt keeps a CR that no LF follows; and a 0x1A (Ctrl+Z) is
+// a byte like any other, where msvcrt's text read ends at it.
+TEST_F(CrtStreams, TextReadDropsCrAndSplitsAtLfAsTheWindowsRunTimeDoes) {
+    struct Case {
+        const char *what;
+        std::string bytes;
+        const char *mode;
+        int size;
+        std::vector<std::string> lines, msvcrtLines;
+    } cases[] = {
+        {"CR LF, LF, a lone CR, an empty line and a last line without an end",
+         "ab\r\ncd\nx\ry\r\n\r\nlast",
+         "r+t",
+         100,
+         {"ab\n", "cd\n", "xy\n", "\n", "last"},
+         {"ab\n", "cd\n", "x\ry\n", "\n", "last"}},
+        {"a short buffer: the line in pieces, the CR taking no room",
+         "abcdefg\r\nhi\r\n",
+         "rt",
+         4,
+         {"abc", "def", "g\n", "hi\n"},
+         {"abc", "def", "g\n", "hi\n"}},
+        {"binary: nothing dropped",
+         "abcdefg\r\nhi\r\n",
+         "rb",
+         100,
+         {"abcdefg\r\n", "hi\r\n"},
+         {"abcdefg\r\n", "hi\r\n"}},
+        {"only CRs", "\r\r\r", "rt", 100, {}, {"\r\r\r"}},
+        {"a CR at the end", "a\r\nb\r", "rt", 100, {"a\n", "b"}, {"a\n", "b\r"}},
+        {"Ctrl+Z",
+         "ab\r\n\x1A"
+         "cd\r\n",
+         "rt",
+         100,
+         {"ab\n",
+          "\x1A"
+          "cd\n"},
+         {"ab\n"}},
+        {"Ctrl+Z in binary",
+         "ab\x1A"
+         "cd",
+         "rb",
+         100,
+         {"ab\x1A"
+          "cd"},
+         {"ab\x1A"
+          "cd"}},
+        {"empty", "", "rt", 100, {}, {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        support::TempDrives::MakeFile(c + "/in.txt", k.bytes);
+        Crt::FILE *f = Crt::fopen("C:\\in.txt", k.mode);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(AllLines(f, k.size), k.lines);
+        EXPECT_EQ(Crt::feof(f), 1);
+        EXPECT_EQ(Crt::ferror(f), 0);
+        EXPECT_EQ(Crt::fclose(f), 0);
+#ifdef _WIN32
+        std::FILE *reference = std::fopen((c + "/in.txt").c_str(), k.mode);
+        ASSERT_NE(reference, nullptr);
+        std::vector<std::string> lines;
+        char buffer[200];
+        while (std::fgets(buffer, k.size, reference) != nullptr) lines.emplace_back(buffer);
+        EXPECT_EQ(lines, k.msvcrtLines) << "msvcrt";
+        EXPECT_NE(std::feof(reference), 0) << "msvcrt";
+        std::fclose(reference);
+#endif
+    }
 }
 
-TEST_F(CrtStreams, ShortBufferGivesALineInPiecesAndCrDoesNotCount) {
-    support::TempDrives::MakeFile(c + "/in.txt", "abcdefg\r\nhi\r\n");
-    Crt::FILE *f = Crt::fopen("C:\\in.txt", "rt");
+// Each LF written in text mode becomes CR LF, as msvcrt writes it (where the tests run
+// on Windows, the reference), whatever comes before it; fprintf counts the bytes it
+// formatted, before the CRs are added.
+TEST_F(CrtStreams, TextWriteTurnsEachLfIntoCrLfAsTheWindowsRunTimeDoes) {
+    const std::string written = "98/06/01\r\n 21:04:37\r\n\x95\x5C\x8E\xA6\r\n *\r\na\rb\r\r\n";
+    Crt::FILE *f = Crt::fopen("C:\\snap.txt", "w+t");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(AllLines(f, 4), (std::vector<std::string>{"abc", "def", "g\n", "hi\n"}));
-    Crt::fclose(f);
-
-    f = Crt::fopen("C:\\in.txt", "rb");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(AllLines(f, 100), (std::vector<std::string>{"abcdefg\r\n", "hi\r\n"}));
-    Crt::fclose(f);
+    EXPECT_EQ(Crt::fprintf(f, "%s\n %s\n", "98/06/01", "21:04:37"), 19);
+    EXPECT_EQ(Crt::fprintf(f, "%s\n %s\n", "\x95\x5C\x8E\xA6", "*"), 8);
+    EXPECT_EQ(Crt::fprintf(f, "a\rb\r\n"), 5);
+    EXPECT_EQ(Crt::fclose(f), 0);
+    EXPECT_EQ(support::TempDrives::ReadBytes(c + "/snap.txt"), written);
+#ifdef _WIN32
+    std::FILE *reference = std::fopen((c + "/snap.txt").c_str(), "w+t");
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(std::fprintf(reference, "%s\n %s\n", "98/06/01", "21:04:37"), 19);
+    EXPECT_GE(std::fputs("\x95\x5C\x8E\xA6\n *\n", reference), 0);
+    EXPECT_EQ(std::fprintf(reference, "a\rb\r\n"), 5);
+    EXPECT_EQ(std::fclose(reference), 0);
+    EXPECT_EQ(support::TempDrives::ReadBytes(c + "/snap.txt"), written) << "msvcrt";
+#endif
 }
 
 // A whole line at once is what the pieces of fgets give up to the LF, with CRs dropped
