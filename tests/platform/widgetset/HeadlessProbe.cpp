@@ -18,7 +18,7 @@ auto ReadPeer(TControl *control, Read read) {
 class HeadlessProbe : public PeerProbe {
 public:
     MemoText::LineEnds LineEnds() const override { return MemoText::LineEnds::AsBytes; }
-    bool HasKeyboard() const override { return false; }
+    bool HasWindows() const override { return false; }
 
     void Show(TForm *form) override { form->Show(); }
     Place PlaceOf(TControl *control) override {
@@ -46,6 +46,13 @@ public:
     }
     void PressAccessKey(TForm *, char) override { ADD_FAILURE() << "no keyboard"; }
     bool RunUntil(const std::function<bool()> &done, int) override { return done(); }
+
+    void Focus(TControl *) override { ADD_FAILURE() << "no keyboard"; }
+    void PressTab() override { ADD_FAILURE() << "no keyboard"; }
+    bool HasFocus(TControl *) override { return false; }
+    bool AskToClose(TForm *) override { return false; }
+    bool CloseEndsTheLoop(TForm *, int) override { return false; }
+    std::string CursorOf(TControl *, Part) override { return "other"; }
 
     std::string MemoTextOf(TMemo *memo) override {
         std::string shown;

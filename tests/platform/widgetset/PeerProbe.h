@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,8 +31,9 @@ public:
 
     // How the memo's control counts a line end, in its text and its positions.
     virtual MemoText::LineEnds LineEnds() const = 0;
-    // Whether keys can be pressed: the headless widget set has no keyboard.
-    virtual bool HasKeyboard() const = 0;
+    // Whether the widget set has windows, a keyboard and a mouse (focus, a close box,
+    // cursors): the headless one has none.
+    virtual bool HasWindows() const = 0;
 
     // Shows the form and waits until its window is the active one.
     virtual void Show(TForm *form) = 0;
@@ -52,6 +54,21 @@ public:
     virtual void PressAccessKey(TForm *form, char key) = 0;
     // Lets the toolkit run for `ms` milliseconds, or until `done` holds.
     virtual bool RunUntil(const std::function<bool()> &done, int ms) = 0;
+
+    // The keyboard's focus: given to a control, moved on by the Tab key, looked at.
+    virtual void Focus(TControl *control) = 0;
+    virtual void PressTab() = 0;
+    virtual bool HasFocus(TControl *control) = 0;
+
+    // The user asks the form's window to close (its close box): true when the window went.
+    virtual bool AskToClose(TForm *form) = 0;
+    // The same while the message loop runs: true when that ended the loop within `ms`.
+    virtual bool CloseEndsTheLoop(TForm *form, int ms) = 0;
+
+    // The cursor shown with the mouse over a part of a control: "arrow", "ibeam", "wait"
+    // or "other". The scroll bar is the memo's, the menu bar the form's.
+    enum class Part { Client, ScrollBar, MenuBar };
+    virtual std::string CursorOf(TControl *control, Part part) = 0;
 
     // The memo's text as its control holds it, and the control's selection (from, to)
     // in its own positions.

@@ -64,7 +64,7 @@ TEST_P(WidgetSetPeers, MenuItemsStandOnTheBarAndComeBackWhenChosen) {
     probe->Choose(form, 1);
     probe->Choose(form, 0);
     EXPECT_EQ(chosen, (std::vector<TObject *>{close, start}));
-    if (probe->HasKeyboard()) {
+    if (probe->HasWindows()) {
         probe->PressAccessKey(form, 'S');
         EXPECT_TRUE(probe->RunUntil([this] { return chosen.size() == 3; }, 5000));
         EXPECT_EQ(chosen.back(), start);
@@ -87,7 +87,7 @@ TEST_P(WidgetSetPeers, ButtonsComeBackWhenClickedOrTheirAccessKeyIsPressedWhileV
     EXPECT_TRUE(probe->VisibleOf(update));
     compare->Visible = true;
     EXPECT_TRUE(probe->VisibleOf(compare));
-    if (!probe->HasKeyboard()) return;
+    if (!probe->HasWindows()) return;
 
     // The access key presses the button visibly first.
     probe->PressAccessKey(form, 'A');
@@ -147,6 +147,53 @@ TEST_P(WidgetSetPeers, MessageBoxShowsItsIconButtonsAndTextAndAnswersTheChoice) 
         EXPECT_EQ(seen.Title, "Quindral");
         EXPECT_EQ(seen.Text, "<b>表</b>");  // plain text, as given
     }
+}
+
+TEST_P(WidgetSetPeers, TheCloseBoxAsksTheFormWhichEndsTheApplication) {
+    if (!probe->HasWindows()) GTEST_SKIP() << "no close box";
+    EXPECT_FALSE(probe->AskToClose(form));  // refused by the window: the form decides
+    EXPECT_TRUE(Application->Terminated());
+    WidgetSet().Run();  // the Terminate above ends it at once
+
+    // Inside the message loop, the close box ends it.
+    EXPECT_TRUE(probe->CloseEndsTheLoop(form, 5000)) << "the loop went on after the close";
+}
+
+TEST_P(WidgetSetPeers, TabKeyFollowsTheTabOrder) {
+    if (!probe->HasWindows()) GTEST_SKIP() << "no keyboard";
+    probe->Focus(memo);
+    ASSERT_TRUE(probe->RunUntil([this] { return probe->HasFocus(memo); }, 5000));
+    probe->PressTab();
+    EXPECT_TRUE(probe->RunUntil([this] { return probe->HasFocus(update); }, 5000));
+    probe->PressTab();
+    EXPECT_TRUE(probe->RunUntil([this] { return probe->HasFocus(compare); }, 5000));
+}
+
+TEST_P(WidgetSetPeers, CursorsFollowTheCursorProperty) {
+    if (!probe->HasWindows()) GTEST_SKIP() << "no mouse";
+    using Part = PeerProbe::Part;
+    struct Case {
+        TControl *control;
+        TCursor cursor;
+        const char *shape;
+    } cases[] = {
+        {memo, crDefault, "ibeam"},  // the edit control's own
+        {memo, crArrow, "arrow"},       {memo, crHourGlass, "wait"}, {compare, crDefault, "arrow"},
+        {compare, crHourGlass, "wait"}, {compare, crArrow, "arrow"}, {form, crHourGlass, "wait"},
+        {form, crDefault, "arrow"},
+    };
+    for (const Case &c : cases) {
+        c.control->Cursor = c.cursor;
+        EXPECT_EQ(probe->CursorOf(c.control, Part::Client), c.shape)
+            << c.control->Name().c_str() << " " << c.cursor;
+    }
+    // The memo's cursor is its text's: its scroll bars, the buttons and the menu bar keep
+    // the arrow while the form and the memo show the hour-glass.
+    form->Cursor = crHourGlass;
+    memo->Cursor = crHourGlass;
+    EXPECT_EQ(probe->CursorOf(memo, Part::ScrollBar), "arrow");
+    EXPECT_EQ(probe->CursorOf(update, Part::Client), "arrow");
+    EXPECT_EQ(probe->CursorOf(form, Part::MenuBar), "arrow");
 }
 
 TEST_P(WidgetSetPeers, MemoShowsItsTextAndAppendsAtTheEnd) {

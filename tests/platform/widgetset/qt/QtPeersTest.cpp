@@ -87,30 +87,6 @@ TEST_F(QtPeersTest, MenuItemsAreActionsWithoutADropDown) {
     EXPECT_EQ(chosen, std::vector<TObject *>{close});
 }
 
-TEST_F(QtPeersTest, TheCloseBoxAsksTheFormWhichEndsTheApplication) {
-    EXPECT_FALSE(window->close());  // refused by the window: the form decides
-    EXPECT_TRUE(Application->Terminated());
-
-    // Inside the message loop, closing the main form ends it.
-    qt.Widgets().Run();  // the Terminate above ends it at once
-    QTimer::singleShot(0, window, [this] { window->close(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(5000);
-    qt.Widgets().Run();
-    EXPECT_TRUE(guard.isActive()) << "the loop went on after the close";
-}
-
-TEST_F(QtPeersTest, TabKeyFollowsTheTabOrder) {
-    Edit()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Edit()->hasFocus(); }));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(update));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(compare));
-}
-
 TEST_F(QtPeersTest, MemoIsReadOnlyWithBothScrollBarsAndNoWrapping) {
     QPlainTextEdit *edit = Edit();
     EXPECT_TRUE(edit->isReadOnly());
@@ -191,33 +167,6 @@ TEST_F(QtPeersTest, UnderscoresInTheMemoAreBlackAtEveryScale) {
         }
         EXPECT_TRUE(found) << "at " << scale;
     }
-}
-
-TEST_F(QtPeersTest, CursorsFollowTheCursorProperty) {
-    struct Case {
-        TControl *control;
-        TCursor cursor;
-        Qt::CursorShape shape;
-    } cases[] = {
-        {memo, crDefault, Qt::IBeamCursor},  // the edit control's own
-        {memo, crArrow, Qt::ArrowCursor},      {memo, crHourGlass, Qt::WaitCursor},
-        {compare, crDefault, Qt::ArrowCursor}, {compare, crHourGlass, Qt::WaitCursor},
-        {compare, crArrow, Qt::ArrowCursor},   {form, crHourGlass, Qt::WaitCursor},
-        {form, crDefault, Qt::ArrowCursor},
-    };
-    for (const Case &c : cases) {
-        c.control->Cursor = c.cursor;
-        QWidget *w = WidgetOf(c.control);
-        if (c.control == memo) w = Edit()->viewport();
-        if (c.control == form) w = window->centralWidget();
-        EXPECT_EQ(w->cursor().shape(), c.shape) << c.control->Name().c_str() << " " << c.cursor;
-    }
-    // The memo's cursor stays the text's: its scroll bars and the buttons keep the arrow
-    // while the form shows the hour-glass.
-    form->Cursor = crHourGlass;
-    EXPECT_EQ(Edit()->horizontalScrollBar()->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(WidgetOf(update)->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(window->menuBar()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(QtPeersTest, FontsAreTheNamedFamilyOrIpaGothicAtTheirPixelSize) {

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -26,7 +27,7 @@ std::string Utf8(const QString &text) { return text.toUtf8().toStdString(); }
 class QtProbe : public PeerProbe {
 public:
     MemoText::LineEnds LineEnds() const override { return MemoText::LineEnds::Joined; }
-    bool HasKeyboard() const override { return true; }
+    bool HasWindows() const override { return true; }
 
     void Show(TForm *form) override {
         form->Show();
@@ -61,6 +62,38 @@ public:
     }
     bool RunUntil(const std::function<bool()> &done, int ms) override {
         return QTest::qWaitFor(done, ms);
+    }
+
+    void Focus(TControl *control) override { WidgetOf(control)->setFocus(); }
+    void PressTab() override { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+    bool HasFocus(TControl *control) override {
+        return QApplication::focusWidget() == WidgetOf(control);
+    }
+    bool AskToClose(TForm *form) override { return WidgetOf(form)->close(); }
+    bool CloseEndsTheLoop(TForm *form, int ms) override {
+        QWidget *window = WidgetOf(form);
+        QTimer::singleShot(0, window, [window] { window->close(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(ms);
+        qt_.Widgets().Run();
+        return guard.isActive();
+    }
+    std::string CursorOf(TControl *control, Part part) override {
+        QWidget *w = Widget(control);
+        if (part == Part::ScrollBar) w = WidgetOf<QPlainTextEdit>(control)->horizontalScrollBar();
+        if (part == Part::MenuBar) w = WidgetOf<QMainWindow>(control)->menuBar();
+        switch (w->cursor().shape()) {
+            case Qt::ArrowCursor:
+                return "arrow";
+            case Qt::IBeamCursor:
+                return "ibeam";
+            case Qt::WaitCursor:
+                return "wait";
+            default:
+                return "other";
+        }
     }
 
     std::string MemoTextOf(TMemo *memo) override {
@@ -117,6 +150,12 @@ public:
     }
 
 private:
+    // The widget under the mouse for a control: a memo's text area, a form's client area.
+    static QWidget *Widget(TControl *control) {
+        if (auto *edit = WidgetOf<QPlainTextEdit>(control)) return edit->viewport();
+        if (auto *window = WidgetOf<QMainWindow>(control)) return window->centralWidget();
+        return WidgetOf(control);
+    }
     static QList<QAction *> VisibleItems(TForm *form) {
         QList<QAction *> items;
         for (QAction *a : WidgetOf<QMainWindow>(form)->menuBar()->actions())

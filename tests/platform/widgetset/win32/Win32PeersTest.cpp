@@ -90,25 +90,6 @@ TEST_F(Win32PeersTest, MenuItemsAreCommandsWithoutADropDown) {
     }
 }
 
-TEST_F(Win32PeersTest, TheCloseBoxAsksTheFormWhichEndsTheApplication) {
-    ::SendMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(::IsWindow(window));  // the form decides, and it ends the application
-    EXPECT_TRUE(Application->Terminated());
-    WidgetSet().Run();  // the Terminate above ends it at once
-
-    // Inside the message loop, the close box ends it.
-    ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(win32test::RunsUntilTerminated(5000)) << "the loop went on after the close";
-}
-
-TEST_F(Win32PeersTest, TabKeyFollowsTheTabOrder) {
-    ::SetFocus(Edit());
-    win32test::PressKey(VK_TAB);
-    EXPECT_TRUE(win32test::RunUntil([this] { return ::GetFocus() == WindowOf(update); }));
-    win32test::PressKey(VK_TAB);
-    EXPECT_TRUE(win32test::RunUntil([this] { return ::GetFocus() == WindowOf(compare); }));
-}
-
 TEST_F(Win32PeersTest, MemoIsAReadOnlyEditWithBothScrollBarsNoWrappingAndNoLimit) {
     LONG style = ::GetWindowLongW(Edit(), GWL_STYLE);
     for (LONG bit : {ES_MULTILINE, ES_READONLY, WS_HSCROLL, WS_VSCROLL, ES_AUTOHSCROLL,
@@ -138,39 +119,9 @@ TEST_F(Win32PeersTest, MemoIsAReadOnlyEditWithBothScrollBarsNoWrappingAndNoLimit
     EXPECT_EQ(::GetParent(Edit()), window);
 }
 
-TEST_F(Win32PeersTest, CursorsFollowTheCursorProperty) {
-    HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW), wait = ::LoadCursorW(nullptr, IDC_WAIT),
-            ibeam = ::LoadCursorW(nullptr, IDC_IBEAM);
-    // What a window shows when the mouse is over a part of it.
-    auto shown = [](HWND w, WORD part = HTCLIENT) {
-        ::SetCursor(nullptr);
-        ::SendMessageW(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w),
-                       MAKELPARAM(part, WM_MOUSEMOVE));
-        return ::GetCursor();
-    };
-    struct Case {
-        TControl *control;
-        TCursor cursor;
-        HCURSOR shape;
-    } cases[] = {
-        {memo, crDefault, ibeam},  // the edit control's own
-        {memo, crArrow, arrow},       {memo, crHourGlass, wait}, {compare, crDefault, arrow},
-        {compare, crHourGlass, wait}, {compare, crArrow, arrow}, {form, crHourGlass, wait},
-        {form, crDefault, arrow},
-    };
-    for (const Case &c : cases) {
-        c.control->Cursor = c.cursor;
-        EXPECT_EQ(shown(WindowOf(c.control)), c.shape)
-            << c.control->Name().c_str() << " " << c.cursor;
-    }
-    // The memo's cursor is its text's: its scroll bars, and the buttons, keep the arrow
-    // while the form and the memo show the hour-glass.
-    form->Cursor = crHourGlass;
-    memo->Cursor = crHourGlass;
-    EXPECT_EQ(shown(Edit(), HTVSCROLL), arrow);
-    EXPECT_EQ(shown(WindowOf(update)), arrow);
-    EXPECT_EQ(shown(window, HTMENU), arrow);
-
+// Which cursor each control shows: WidgetSetPeers (../PeersTest.cpp).
+TEST_F(Win32PeersTest, ACursorChangeShowsAtOnceUnderTheMouse) {
+    HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW), wait = ::LoadCursorW(nullptr, IDC_WAIT);
     // With the mouse over a control, a change shows at once.
     RECT r{};
     ::GetWindowRect(WindowOf(update), &r);

@@ -27,7 +27,7 @@ std::string Utf8(const std::wstring &text) {
 class Win32Probe : public PeerProbe {
 public:
     MemoText::LineEnds LineEnds() const override { return MemoText::LineEnds::AsBytes; }
-    bool HasKeyboard() const override { return true; }
+    bool HasWindows() const override { return true; }
 
     void Show(TForm *form) override {
         form->Show();
@@ -68,6 +68,30 @@ public:
     }
     bool RunUntil(const std::function<bool()> &done, int ms) override {
         return win32test::RunUntil(done, ms);
+    }
+
+    void Focus(TControl *control) override { ::SetFocus(WindowOf(control)); }
+    void PressTab() override { win32test::PressKey(VK_TAB); }
+    bool HasFocus(TControl *control) override { return ::GetFocus() == WindowOf(control); }
+    bool AskToClose(TForm *form) override {
+        ::SendMessageW(WindowOf(form), WM_CLOSE, 0, 0);
+        return !::IsWindow(WindowOf(form));
+    }
+    bool CloseEndsTheLoop(TForm *form, int ms) override {
+        ::PostMessageW(WindowOf(form), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return win32test::RunsUntilTerminated(ms);
+    }
+    // What a window shows when the mouse is over a part of it.
+    std::string CursorOf(TControl *control, Part part) override {
+        HWND w = WindowOf(control);
+        WORD hit = part == Part::ScrollBar ? HTVSCROLL : part == Part::MenuBar ? HTMENU : HTCLIENT;
+        ::SetCursor(nullptr);
+        ::SendMessageW(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(hit, WM_MOUSEMOVE));
+        HCURSOR shown = ::GetCursor();
+        if (shown == ::LoadCursorW(nullptr, IDC_ARROW)) return "arrow";
+        if (shown == ::LoadCursorW(nullptr, IDC_IBEAM)) return "ibeam";
+        if (shown == ::LoadCursorW(nullptr, IDC_WAIT)) return "wait";
+        return "other";
     }
 
     std::string MemoTextOf(TMemo *memo) override { return Utf8(TextOf(WindowOf(memo))); }
