@@ -1,5 +1,7 @@
 // The headless widget set read back from its peers, which keep what they were told: its
 // memo holds the bytes, counted as the bytes are, and it has no keyboard.
+#include <algorithm>
+
 #include "PeerProbe.h"
 #include "platform/vcl/StdCtrls.hpp"
 #include "support/HeadlessApp.h"
@@ -53,6 +55,15 @@ public:
     bool AskToClose(TForm *) override { return false; }
     bool CloseEndsTheLoop(TForm *, int) override { return false; }
     std::string CursorOf(TControl *, Part) override { return "other"; }
+
+    bool ReadOnlyOf(TMemo *memo) override { return PeerOf(memo).ReadOnly; }
+    TScrollStyle ScrollBarsOf(TMemo *memo) override { return PeerOf(memo).ScrollBars; }
+    // Nothing wraps: a line for each line end, and the last line.
+    int LinesShownOf(TMemo *memo) override {
+        const std::string &text = PeerOf(memo).Text.Bytes();
+        return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+    void Type(TMemo *) override { ADD_FAILURE() << "no keyboard"; }
 
     std::string MemoTextOf(TMemo *memo) override {
         std::string shown;

@@ -70,6 +70,13 @@ public:
     enum class Part { Client, ScrollBar, MenuBar };
     virtual std::string CursorOf(TControl *control, Part part) = 0;
 
+    // The memo's control: whether it is read-only, its scroll bars, the lines it shows
+    // (a line wrapped counts as the lines it takes), and the user typing into it.
+    virtual bool ReadOnlyOf(TMemo *memo) = 0;
+    virtual TScrollStyle ScrollBarsOf(TMemo *memo) = 0;
+    virtual int LinesShownOf(TMemo *memo) = 0;
+    virtual void Type(TMemo *memo) = 0;  // "ab", Backspace, Enter
+
     // The memo's text as its control holds it, and the control's selection (from, to)
     // in its own positions.
     virtual std::string MemoTextOf(TMemo *memo) = 0;

@@ -196,6 +196,32 @@ TEST_P(WidgetSetPeers, CursorsFollowTheCursorProperty) {
     EXPECT_EQ(probe->CursorOf(form, Part::MenuBar), "arrow");
 }
 
+TEST_P(WidgetSetPeers, MemoIsReadOnlyWithBothScrollBarsAndNoWrapping) {
+    EXPECT_TRUE(probe->ReadOnlyOf(memo));
+    EXPECT_EQ(probe->ScrollBarsOf(memo), ssBoth);
+
+    // A long line is reached sideways, not wrapped.
+    memo->Lines->Add(AnsiString::StringOfChar('x', 400));
+    FlushPeers();
+    EXPECT_EQ(probe->LinesShownOf(memo), 2);
+    const std::string shown = std::string(400, 'x') + ByLineEnds<std::string>(*probe, "\n", "\r\n");
+
+    // Typing changes nothing.
+    if (probe->HasWindows()) probe->Type(memo);
+    EXPECT_EQ(memo->Text, AnsiString::StringOfChar('x', 400) + "\r\n");
+    EXPECT_EQ(probe->MemoTextOf(memo), shown);
+
+    // The scroll bars taken away and given back: the text and the selection stay.
+    memo->ScrollBars = ssVertical;
+    EXPECT_EQ(probe->ScrollBarsOf(memo), ssVertical);
+    EXPECT_EQ(probe->MemoTextOf(memo), shown);
+    memo->ScrollBars = ssBoth;
+    EXPECT_EQ(probe->ScrollBarsOf(memo), ssBoth);
+    EXPECT_EQ(probe->MemoTextOf(memo), shown);
+    EXPECT_EQ(probe->SelectionOf(memo),
+              ByLineEnds(*probe, std::pair{401, 401}, std::pair{402, 402}));
+}
+
 TEST_P(WidgetSetPeers, MemoShowsItsTextAndAppendsAtTheEnd) {
     memo->Text = "Memo1\r\n";
     memo->Clear();

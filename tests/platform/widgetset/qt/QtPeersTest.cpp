@@ -87,24 +87,14 @@ TEST_F(QtPeersTest, MenuItemsAreActionsWithoutADropDown) {
     EXPECT_EQ(chosen, std::vector<TObject *>{close});
 }
 
-TEST_F(QtPeersTest, MemoIsReadOnlyWithBothScrollBarsAndNoWrapping) {
+// Read-only, the scroll bars, no wrapping, typing: WidgetSetPeers (../PeersTest.cpp).
+TEST_F(QtPeersTest, MemoIsSelectableByKeyboardWithoutWrappingAndShowsNoSelectionUnfocused) {
     QPlainTextEdit *edit = Edit();
-    EXPECT_TRUE(edit->isReadOnly());
     EXPECT_TRUE(edit->textInteractionFlags() & Qt::TextSelectableByKeyboard);
     EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-
-    // A long line is reached sideways, not wrapped.
     memo->Lines->Add(AnsiString::StringOfChar('x', 400));
     FlushPeers();
-    EXPECT_EQ(edit->document()->blockCount(), 2);
     EXPECT_GT(edit->horizontalScrollBar()->maximum(), 0);
-
-    // Typing changes nothing.
-    QTest::keyClicks(edit, "abc");
-    EXPECT_EQ(memo->Text, AnsiString::StringOfChar('x', 400) + "\r\n");
-    EXPECT_EQ(edit->toPlainText(), QString(400, u'x') + u'\n');
 
     // Without the focus the selection is not highlighted, as in the Windows edit control.
     const QPalette &palette = edit->palette();

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "../PeerProbe.h"
@@ -94,6 +96,28 @@ public:
             default:
                 return "other";
         }
+    }
+
+    bool ReadOnlyOf(TMemo *memo) override { return WidgetOf<QPlainTextEdit>(memo)->isReadOnly(); }
+    TScrollStyle ScrollBarsOf(TMemo *memo) override {
+        auto *edit = WidgetOf<QPlainTextEdit>(memo);
+        bool h = edit->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+        bool v = edit->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+        return static_cast<TScrollStyle>((h ? ssHorizontal : 0) | (v ? ssVertical : 0));
+    }
+    // The lines laid out in each block of the document.
+    int LinesShownOf(TMemo *memo) override {
+        auto *edit = WidgetOf<QPlainTextEdit>(memo);
+        int lines = 0;
+        for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
+            lines += b.layout() ? std::max(b.layout()->lineCount(), 1) : 1;
+        return lines;
+    }
+    void Type(TMemo *memo) override {
+        auto *edit = WidgetOf<QPlainTextEdit>(memo);
+        QTest::keyClicks(edit, "ab");
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
 
     std::string MemoTextOf(TMemo *memo) override {

@@ -4,8 +4,6 @@
 // ../PeersTest.cpp.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "Win32Testing.h"
 #include "platform/vcl/Clipbrd.hpp"
 #include "platform/vcl/Forms.hpp"
@@ -17,7 +15,6 @@
 
 namespace {
 
-using win32test::TextOf;
 using win32test::WindowOf;
 
 std::wstring ClassOf(HWND window) {
@@ -35,15 +32,7 @@ protected:
         EXPECT_TRUE(win32test::RunUntil([this] { return ::GetForegroundWindow() == window; }));
     }
 
-    // What a command does to the memo reaches its control when the command has ended.
-    void Command(const std::function<void()> &work) { RunEventHandler(form, work); }
     HWND Edit() { return WindowOf(memo); }
-    std::pair<DWORD, DWORD> Selection() {
-        DWORD from = 0, to = 0;
-        ::SendMessageW(Edit(), EM_GETSEL, reinterpret_cast<WPARAM>(&from),
-                       reinterpret_cast<LPARAM>(&to));
-        return {from, to};
-    }
 
     win32test::Win32Application win32;
     HWND window = nullptr;
@@ -90,33 +79,18 @@ TEST_F(Win32PeersTest, MenuItemsAreCommandsWithoutADropDown) {
     }
 }
 
-TEST_F(Win32PeersTest, MemoIsAReadOnlyEditWithBothScrollBarsNoWrappingAndNoLimit) {
-    LONG style = ::GetWindowLongW(Edit(), GWL_STYLE);
-    for (LONG bit : {ES_MULTILINE, ES_READONLY, WS_HSCROLL, WS_VSCROLL, ES_AUTOHSCROLL,
-                     ES_AUTOVSCROLL, WS_TABSTOP})
-        EXPECT_TRUE(style & bit) << std::hex << bit;
-    EXPECT_GT(::SendMessageW(Edit(), EM_GETLIMITTEXT, 0, 0), 2000000);
-
-    // A long line is reached sideways, not wrapped.
-    Command([&] { memo->Lines->Add(AnsiString::StringOfChar('x', 400)); });
-    EXPECT_EQ(::SendMessageW(Edit(), EM_GETLINECOUNT, 0, 0), 2);
-
-    // Typing changes nothing.
-    ::SetFocus(Edit());
-    for (int key : {int{'A'}, int{'B'}, VK_BACK, VK_RETURN})
-        win32test::PressKey(static_cast<unsigned char>(key));
-    win32test::RunFor(200);
-    EXPECT_EQ(memo->Text, AnsiString::StringOfChar('x', 400) + "\r\n");
-    EXPECT_EQ(TextOf(Edit()), std::wstring(400, L'x') + L"\r\n");
-
-    // The scroll bars taken away and given back: the text and the selection stay.
-    memo->ScrollBars = ssVertical;
-    EXPECT_FALSE(::GetWindowLongW(Edit(), GWL_STYLE) & WS_HSCROLL);
-    EXPECT_EQ(TextOf(Edit()), std::wstring(400, L'x') + L"\r\n");
-    memo->ScrollBars = ssBoth;
-    EXPECT_TRUE(::GetWindowLongW(Edit(), GWL_STYLE) & WS_HSCROLL);
-    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{402, 402}));
-    EXPECT_EQ(::GetParent(Edit()), window);
+// Read-only, the scroll bars, no wrapping, typing: WidgetSetPeers (../PeersTest.cpp).
+TEST_F(Win32PeersTest, MemoIsAMultiLineEditWithNoLimitKeptWhenItsScrollBarsChange) {
+    // The edit control made anew for other scroll bars is made as the first one was.
+    for (TScrollStyle bars : {ssBoth, ssVertical, ssBoth}) {
+        memo->ScrollBars = bars;
+        LONG style = ::GetWindowLongW(Edit(), GWL_STYLE);
+        for (LONG bit :
+             {ES_MULTILINE, ES_READONLY, WS_VSCROLL, ES_AUTOHSCROLL, ES_AUTOVSCROLL, WS_TABSTOP})
+            EXPECT_TRUE(style & bit) << std::hex << bit;
+        EXPECT_GT(::SendMessageW(Edit(), EM_GETLIMITTEXT, 0, 0), 2000000);
+        EXPECT_EQ(::GetParent(Edit()), window);
+    }
 }
 
 // Which cursor each control shows: WidgetSetPeers (../PeersTest.cpp).

@@ -94,6 +94,24 @@ public:
         return "other";
     }
 
+    bool ReadOnlyOf(TMemo *memo) override {
+        return ::GetWindowLongW(WindowOf(memo), GWL_STYLE) & ES_READONLY;
+    }
+    TScrollStyle ScrollBarsOf(TMemo *memo) override {
+        LONG style = ::GetWindowLongW(WindowOf(memo), GWL_STYLE);
+        return static_cast<TScrollStyle>((style & WS_HSCROLL ? ssHorizontal : 0) |
+                                         (style & WS_VSCROLL ? ssVertical : 0));
+    }
+    int LinesShownOf(TMemo *memo) override {
+        return static_cast<int>(::SendMessageW(WindowOf(memo), EM_GETLINECOUNT, 0, 0));
+    }
+    void Type(TMemo *memo) override {
+        ::SetFocus(WindowOf(memo));
+        for (int key : {int{'A'}, int{'B'}, VK_BACK, VK_RETURN})
+            win32test::PressKey(static_cast<unsigned char>(key));
+        win32test::RunFor(200);
+    }
+
     std::string MemoTextOf(TMemo *memo) override { return Utf8(TextOf(WindowOf(memo))); }
     std::pair<int, int> SelectionOf(TMemo *memo) override {
         DWORD from = 0, to = 0;
