@@ -1,7 +1,7 @@
 // What a widget set shows of the components, read back from its toolkit by a probe of
-// that toolkit: the peers' behaviour is written once (PeersTest.cpp) against the
+// that toolkit: the peers' behaviour is written once (PeersTest.h) against the
 // widget-set interface and run on each widget set, each test program instantiating it
-// with its own probe (HeadlessProbe.cpp, qt/QtProbe.cpp, win32/Win32Probe.cpp).
+// with its own probe (headless/HeadlessProbe.cpp, qt/QtProbe.cpp, win32/Win32Probe.cpp).
 //
 // Texts come back as UTF-8, as the toolkit shows them: a character that is no character
 // of the code page as "?". Where the toolkits differ (Qt's edit control joins CR LF into
@@ -110,5 +110,8 @@ protected:
 
     std::unique_ptr<PeerProbe> probe;
 };
+
+// The same, on a widget set with windows, a keyboard and a mouse (HasWindows).
+class WindowedWidgetSetPeers : public WidgetSetPeers {};
 
 }  // namespace support

@@ -1,6 +1,6 @@
 // The Qt peers of a form built by hand, where the toolkit has more to show than the other
 // widget sets: frames and resizing, mnemonics, focus, scroll bars, cursors, fonts,
-// rendering and icons. What every widget set shows: ../PeersTest.cpp.
+// rendering and icons. What every widget set shows: ../PeersTest.h.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -44,7 +44,7 @@ protected:
     QMainWindow *window = nullptr;
 };
 
-// The places themselves: WidgetSetPeers (../PeersTest.cpp).
+// The places themselves: WidgetSetPeers (../PeersTest.h).
 TEST_F(QtPeersTest, ControlsStandBelowTheMenuBarAndKeepTheirPlacesWhenTheUserResizes) {
     QWidget *client = window->centralWidget();
     EXPECT_EQ(client->y(), window->menuBar()->geometry().bottom() + 1);
@@ -87,7 +87,7 @@ TEST_F(QtPeersTest, MenuItemsAreActionsWithoutADropDown) {
     EXPECT_EQ(chosen, std::vector<TObject *>{close});
 }
 
-// Read-only, the scroll bars, no wrapping, typing: WidgetSetPeers (../PeersTest.cpp).
+// Read-only, the scroll bars, no wrapping, typing: WidgetSetPeers (../PeersTest.h).
 TEST_F(QtPeersTest, MemoIsSelectableByKeyboardWithoutWrappingAndShowsNoSelectionUnfocused) {
     QPlainTextEdit *edit = Edit();
     EXPECT_TRUE(edit->textInteractionFlags() & Qt::TextSelectableByKeyboard);

@@ -15,7 +15,7 @@
 #include <QTextLayout>
 #include <QTimer>
 
-#include "../PeerProbe.h"
+#include "../PeersTest.h"
 #include "QtTesting.h"
 #include "platform/vcl/StdCtrls.hpp"
 
@@ -195,5 +195,6 @@ std::unique_ptr<PeerProbe> MakeQtProbe() { return std::make_unique<QtProbe>(); }
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Qt, WidgetSetPeers, testing::Values(&MakeQtProbe));
+INSTANTIATE_TEST_SUITE_P(Qt, WindowedWidgetSetPeers, testing::Values(&MakeQtProbe));
 
 }  // namespace support

@@ -1,7 +1,7 @@
 // The Win32 peers of a form built by hand, under Wine, where the windows have more to show
 // than the other widget sets: window classes and styles, the close box, focus, scroll
 // bars, cursors, fonts, the clipboard's formats and icons. What every widget set shows:
-// ../PeersTest.cpp.
+// ../PeersTest.h.
 #include <gtest/gtest.h>
 
 #include "Win32Testing.h"
@@ -38,7 +38,7 @@ protected:
     HWND window = nullptr;
 };
 
-// The places themselves, and the captions: WidgetSetPeers (../PeersTest.cpp).
+// The places themselves, and the captions: WidgetSetPeers (../PeersTest.h).
 TEST_F(Win32PeersTest, ControlsAreChildWindowsOfTheirClassesBelowTheCaptionAndMenuBar) {
     EXPECT_TRUE(::GetWindowLongW(window, GWL_STYLE) & WS_OVERLAPPEDWINDOW);
     struct Case {
@@ -79,7 +79,7 @@ TEST_F(Win32PeersTest, MenuItemsAreCommandsWithoutADropDown) {
     }
 }
 
-// Read-only, the scroll bars, no wrapping, typing: WidgetSetPeers (../PeersTest.cpp).
+// Read-only, the scroll bars, no wrapping, typing: WidgetSetPeers (../PeersTest.h).
 TEST_F(Win32PeersTest, MemoIsAMultiLineEditWithNoLimitKeptWhenItsScrollBarsChange) {
     // The edit control made anew for other scroll bars is made as the first one was.
     for (TScrollStyle bars : {ssBoth, ssVertical, ssBoth}) {
@@ -93,7 +93,7 @@ TEST_F(Win32PeersTest, MemoIsAMultiLineEditWithNoLimitKeptWhenItsScrollBarsChang
     }
 }
 
-// Which cursor each control shows: WidgetSetPeers (../PeersTest.cpp).
+// Which cursor each control shows: WidgetSetPeers (../PeersTest.h).
 TEST_F(Win32PeersTest, ACursorChangeShowsAtOnceUnderTheMouse) {
     HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW), wait = ::LoadCursorW(nullptr, IDC_WAIT);
     // With the mouse over a control, a change shows at once.
@@ -149,7 +149,7 @@ std::string ClipboardBytes(UINT format) {
     return bytes;
 }
 
-// The Unicode text itself: WidgetSetPeers (../PeersTest.cpp).
+// The Unicode text itself: WidgetSetPeers (../PeersTest.h).
 TEST(Win32WidgetSetTest, ClipboardIsEmptiedAndGetsTheTextAsUnicodeAndInTheCodePage) {
     win32test::Win32Application win32;
     Clipboard()->SetTextBuf("earlier");

@@ -2,7 +2,7 @@
 // and LF as the bytes do; keys go through the system's input.
 #include <memory>
 
-#include "../PeerProbe.h"
+#include "../PeersTest.h"
 #include "Win32Testing.h"
 #include "platform/vcl/StdCtrls.hpp"
 // After the platform's headers, whose names its macros take.
@@ -160,5 +160,6 @@ std::unique_ptr<PeerProbe> MakeWin32Probe() { return std::make_unique<Win32Probe
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Win32, WidgetSetPeers, testing::Values(&MakeWin32Probe));
+INSTANTIATE_TEST_SUITE_P(Win32, WindowedWidgetSetPeers, testing::Values(&MakeWin32Probe));
 
 }  // namespace support

@@ -2,7 +2,7 @@
 // memo holds the bytes, counted as the bytes are, and it has no keyboard.
 #include <algorithm>
 
-#include "PeerProbe.h"
+#include "../PeersTest.h"
 #include "platform/vcl/StdCtrls.hpp"
 #include "support/HeadlessApp.h"
 
@@ -49,6 +49,7 @@ public:
     void PressAccessKey(TForm *, char) override { ADD_FAILURE() << "no keyboard"; }
     bool RunUntil(const std::function<bool()> &done, int) override { return done(); }
 
+    // Never asked: the windowed tests do not run here.
     void Focus(TControl *) override { ADD_FAILURE() << "no keyboard"; }
     void PressTab() override { ADD_FAILURE() << "no keyboard"; }
     bool HasFocus(TControl *) override { return false; }
@@ -114,5 +115,7 @@ std::unique_ptr<PeerProbe> MakeHeadlessProbe() { return std::make_unique<Headles
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Headless, WidgetSetPeers, testing::Values(&MakeHeadlessProbe));
+// No close box, no keyboard's focus, no cursors.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowedWidgetSetPeers);
 
 }  // namespace support

@@ -1,6 +1,9 @@
 // The peers of the hand-made form on each widget set: what reaches the toolkit of what
 // the components hold, and the clicks, access keys and menu choices that come back to
-// the components. Each test program runs these on its own widget set (PeerProbe.h).
+// the components. Each widget set's test program includes this once, in the file of its
+// probe, and runs these tests on its own widget set (PeerProbe.h).
+#pragma once
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -149,8 +152,7 @@ TEST_P(WidgetSetPeers, MessageBoxShowsItsIconButtonsAndTextAndAnswersTheChoice) 
     }
 }
 
-TEST_P(WidgetSetPeers, TheCloseBoxAsksTheFormWhichEndsTheApplication) {
-    if (!probe->HasWindows()) GTEST_SKIP() << "no close box";
+TEST_P(WindowedWidgetSetPeers, TheCloseBoxAsksTheFormWhichEndsTheApplication) {
     EXPECT_FALSE(probe->AskToClose(form));  // refused by the window: the form decides
     EXPECT_TRUE(Application->Terminated());
     WidgetSet().Run();  // the Terminate above ends it at once
@@ -159,8 +161,7 @@ TEST_P(WidgetSetPeers, TheCloseBoxAsksTheFormWhichEndsTheApplication) {
     EXPECT_TRUE(probe->CloseEndsTheLoop(form, 5000)) << "the loop went on after the close";
 }
 
-TEST_P(WidgetSetPeers, TabKeyFollowsTheTabOrder) {
-    if (!probe->HasWindows()) GTEST_SKIP() << "no keyboard";
+TEST_P(WindowedWidgetSetPeers, TabKeyFollowsTheTabOrder) {
     probe->Focus(memo);
     ASSERT_TRUE(probe->RunUntil([this] { return probe->HasFocus(memo); }, 5000));
     probe->PressTab();
@@ -169,8 +170,7 @@ TEST_P(WidgetSetPeers, TabKeyFollowsTheTabOrder) {
     EXPECT_TRUE(probe->RunUntil([this] { return probe->HasFocus(compare); }, 5000));
 }
 
-TEST_P(WidgetSetPeers, CursorsFollowTheCursorProperty) {
-    if (!probe->HasWindows()) GTEST_SKIP() << "no mouse";
+TEST_P(WindowedWidgetSetPeers, CursorsFollowTheCursorProperty) {
     using Part = PeerProbe::Part;
     struct Case {
         TControl *control;
