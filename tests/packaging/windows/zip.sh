@@ -83,7 +83,7 @@ lines=(
     $'タスク スケジューラでは、終了コードが「前回の実行結果」に 0x0、0x1、0x2 と表示されます。\r'
     $'Each folder also holds quindral-check.exe, the same comparison without a window (below).\r'
     $'Task Scheduler shows the exit status as the task\'s Last Run Result: 0x0, 0x1 or 0x2.\r'
-    $'  schtasks /create /tn Quindral /sc hourly /tr "%LOCALAPPDATA%\\Programs\\Quindral\\quindral-check.exe --no-log"\r'
+    $'  schtasks /create /tn Quindral /sc daily /st 09:00 /tr "\\"%LOCALAPPDATA%\\Programs\\Quindral\\quindral-check.exe\\""\r'
     $'  %LOCALAPPDATA%\\Programs\\Quindral   quindral.exe, quindral-check.exe, readme.txt, uninstall.exe\r'
 )
 for line in "${lines[@]}"; do
