@@ -4,7 +4,8 @@
 # page they name included), enabling the timer hooks it to timers.target, the service
 # runs the package's quindral-check by a name systemd finds in /usr/bin, and nothing in
 # it turns an exit status other than 0 into success, since a failed unit is how the user
-# hears of a change. Skipped where systemd-analyze is not installed.
+# hears of a change; its command is quiet while nothing changes and fails when something
+# does. Skipped where systemd-analyze is not installed.
 source "$(dirname "$0")/lib.sh" "$1"
 command -v systemd-analyze >/dev/null && command -v systemctl >/dev/null || {
     echo "skipped: no systemd-analyze here"
@@ -52,4 +53,27 @@ systemctl --global --root="$root" enable quindral-check.timer >"$WORK/enable" 2>
     fail "systemctl enable failed: $(cat "$WORK/enable")"
 [ "$(readlink "$root/etc/systemd/user/timers.target.wants/quindral-check.timer")" = /etc/systemd/user/quindral-check.timer ] ||
     fail "enabling the timer does not hook it to timers.target: $(find "$root" -type l)"
+
+# The service's command as the unit runs it, the package's program in place of the name,
+# from the home folder, over a drive C: of its own: the first run takes the snapshot and
+# prints nothing on standard output; an unchanged folder gives 0 and no word at all; an
+# added file gives 1 (the unit fails) and the report's line for it; and no run leaves a
+# log file.
+make_drive
+mkdir -p "$WORK/home"
+run_service() {  # run_service expected-status
+    local status=0
+    (cd "$WORK/home" && "$ROOT/usr/bin/quindral-check" "${command[@]:1}") >"$WORK/out" 2>"$WORK/err" || status=$?
+    [ "$status" -eq "$1" ] || fail "${command[*]} exited with $status, not $1: $(cat "$WORK/out" "$WORK/err")"
+}
+run_service 0
+[ ! -s "$WORK/out" ] || fail "the first run printed a report: $(cat "$WORK/out")"
+run_service 0
+[ ! -s "$WORK/out" ] && [ ! -s "$WORK/err" ] || fail "an unchanged folder was not quiet: $(cat "$WORK/out" "$WORK/err")"
+set_file Windows/System/New.dll "1997-05-03 09:05:02"
+run_service 1
+grep -qxF '       C:\Windows\System\New.dll            97/05/03 9:05:02' "$WORK/out" ||
+    fail "the report lacks the added file: $(cat "$WORK/out")"
+[ "$(cd "$DRIVE_C/Kavru" && LC_ALL=C ls)" = $'czenkai.bak\nczenkai.txt' ] ||
+    fail "the data folder holds more than the snapshot: $(ls "$DRIVE_C/Kavru")"
 echo "systemd: passed"
