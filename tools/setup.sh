@@ -22,7 +22,7 @@ tests=(
     desktop-file-utils appstream icewm faketime python3-xlib
     clang clang-format libclang-rt-14-dev
     ntfs-3g attr
-    lintian
+    lintian systemd
 )
 windows=(
     wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 nsis zip locales
