@@ -27,6 +27,9 @@ std::string Utf8Lines(const AnsiString &text) {
     return lines;
 }
 
+// The bits of a box's flags that choose its icon.
+constexpr int IconBits = 0xF0;
+
 std::string Notice(const std::string &text) { return "quindral-check: " + text + "\n"; }
 
 class Run {
@@ -39,7 +42,7 @@ public:
         // stop box is the system's word for an operation that failed.
         widgets_.OnMessageBox = [this] {
             const THeadlessWidgetSet::TMessageBox &box = widgets_.MessageBoxes.back();
-            if ((box.Flags & MB_ICONSTOP) != 0) failed_ = true;
+            if ((box.Flags & IconBits) == MB_ICONSTOP) failed_ = true;
             Say(Utf8Lines(box.Text));
         };
         widgets_.MessageBoxResult = IDOK;
@@ -113,7 +116,12 @@ private:
         if (options_.Removed) removed = ReportRemoved(&removedLines);
 
         // Update file, as the window's button, after a comparison that held.
-        if (options_.Update && compared) RunEventHandler(Form1, [] { Form1->Button1Click(Form1); });
+        if (options_.Update) {
+            if (compared)
+                RunEventHandler(Form1, [] { Form1->Button1Click(Form1); });
+            else
+                Say(Notice("the snapshot was not updated, as the comparison did not hold"));
+        }
 
         const bool changed = ReportedEntries > 0 || removed > 0;
         if (changed || options_.Verbose) {
