@@ -180,7 +180,8 @@ protected:
     }
 
     // One run as its own process would make it: a fresh run state and application.
-    static Outcome Run(const std::vector<std::string> &arguments) {
+    // `reportWritten`: whether standard output takes the report.
+    static Outcome Run(const std::vector<std::string> &arguments, bool reportWritten = true) {
         ResetRunState();
         support::HeadlessApp app;
         Outcome outcome;
@@ -188,7 +189,7 @@ protected:
         sinks.Report = [&](std::string_view bytes, bool cp932) {
             outcome.out += bytes;
             outcome.cp932 = cp932;
-            return true;
+            return reportWritten;
         };
         sinks.Notice = [&](std::string_view utf8) {
             outcome.err += utf8;
@@ -301,11 +302,26 @@ TEST_F(CheckTest, LogFileNotSavedFails) {
     Backup(Same);
     AddBeta();
     TempDrives::MakeFolder(LogFile());  // a folder where the log file goes
-    Outcome run = Run({});
+    Outcome run = Run({"--update"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "ﾌｧｲﾙ C:\\Kavru\\Z97050390503.log を作成できません.\n");
-    // The report still tells what changed.
+    EXPECT_EQ(run.err,
+              "ﾌｧｲﾙ C:\\Kavru\\Z97050390503.log を作成できません.\n"
+              "quindral-check: the snapshot was not updated, as this run failed\n");
+    // The report still tells what changed, and the change stays to be told again.
     EXPECT_NE(run.out.find("C:\\Windows\\BETA.TXT"), std::string::npos);
+    EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.txt"), Same);
+}
+
+TEST_F(CheckTest, ReportNotWrittenFailsAndUpdatesNothing) {
+    Snapshot(Same);
+    Backup(Same);
+    AddBeta();
+    Outcome run = Run({"--update"}, false);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "quindral-check: the report could not be written to standard output\n"
+              "quindral-check: the snapshot was not updated, as this run failed\n");
+    EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.txt"), Same);
 }
 
 TEST_F(CheckTest, SnapshotNotWrittenFails) {
@@ -331,8 +347,7 @@ TEST_F(CheckTest, FolderNotListedFailsAndIsNeverStored) {
     const std::string sentence =
         "ﾌｫﾙﾀﾞ C:\\Windows\\System を読めません。このﾌｫﾙﾀﾞは比較していません。";
     EXPECT_EQ(run.err, sentence + "\n" +
-                           "quindral-check: the snapshot was not updated, as the comparison did "
-                           "not hold\n");
+                           "quindral-check: the snapshot was not updated, as this run failed\n");
     // The folder's entries are not taken for removed: its sentence stands in for them.
     EXPECT_EQ(run.out.find("Kernel32.dll"), std::string::npos) << run.out;
     const std::string tail = "以上\n" + sentence + "\n\n削除されたもの\n\n" +

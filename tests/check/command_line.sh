@@ -94,6 +94,12 @@ grep -qx '       C:\\Windows\\BETA.TXT                  97/05/03 9:01:10' "$WORK
 run_ 1 - '' --cp932
 expect_same "$WORK/out" "$DRIVE_C/Kavru/Z97050390503.log"
 
+# A report that cannot be written is a failure, and the change stays to be reported.
+cp "$DRIVE_C/Kavru/czenkai.txt" "$WORK/before"
+run_ 2 '' 'quindral-check: the report could not be written to standard output
+quindral-check: the snapshot was not updated, as this run failed\n' --to-full --update
+expect_same "$DRIVE_C/Kavru/czenkai.txt" "$WORK/before"
+
 # --update, then the next run is quiet.
 run_ 1 - '' --update
 run_ 0 '' ''
