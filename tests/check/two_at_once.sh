@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Two runs at once on one drive, as two timers that fire together: each exits as its own
 # comparison goes (never 2), neither sees a torn snapshot (which would send it the backup
-# way and say so), and the snapshot files stay whole. The clock stands still, so every
+# way and say so), the snapshot files stay whole, and a change is reported at least once. The clock stands still, so every
 # scan is the first start's, byte for byte; a Windows folder of 3000 entries makes the
 # runs overlap.
 # shellcheck source=tests/e2e/lib.sh
@@ -53,17 +53,26 @@ for entry in "$DRIVE_C"/Kavru/* "$DRIVE_C"/Kavru/.[!.]*; do
     esac
 done
 
-# A change seen by two runs at once: both report it (1), one snapshot results.
+# A change met by two runs at once: each reports it (1) unless the other's update came
+# before its own look (0); never both 0, and never 2.
 set_file Windows/BETA.TXT "1997-05-03 09:01:10"
 fix_folder_times
 run a --update
 run b --update
 wait
+reported=0
 for name in a b; do
-    [ "$(cat "$WORK/$name.status")" = 1 ] ||
-        fail "the change, run $name: exit $(cat "$WORK/$name.status"): $(cat "$WORK/$name.err")"
-    grep -q 'BETA.TXT' "$WORK/$name.out" || fail "run $name did not report BETA.TXT"
+    case $(cat "$WORK/$name.status") in
+        0) [ -s "$WORK/$name.out" ] && fail "the change, run $name: exit 0 with a report" ;;
+        1)
+            grep -q 'BETA.TXT' "$WORK/$name.out" || fail "run $name did not report BETA.TXT"
+            reported=$((reported + 1))
+            ;;
+        *) fail "the change, run $name: exit $(cat "$WORK/$name.status"): $(cat "$WORK/$name.err")" ;;
+    esac
+    [ -s "$WORK/$name.err" ] && fail "the change, run $name said: $(cat "$WORK/$name.err")"
 done
+[ "$reported" -ge 1 ] || fail "neither run reported the change"
 run after
 wait
 [ "$(cat "$WORK/after.status")" = 0 ] || fail "after the update: exit $(cat "$WORK/after.status")"
