@@ -4,6 +4,10 @@
 // the snapshot files after the ways Start can take.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -367,6 +371,20 @@ TEST_F(CheckTest, FolderNotListedFailsAndIsNeverStored) {
                            "as one\n");
     EXPECT_FALSE(Exists(kavru + "/czenkai.txt"));
 }
+
+#ifndef _WIN32
+TEST_F(CheckTest, AnotherUsersDataFolderFailsAndWritesNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user is made by root only";
+    const std::string elsewhere = TempDrives::MakeFolder(drives.Temp() + "/elsewhere");
+    TempDrives::MakeLink(elsewhere, kavru);
+    ASSERT_EQ(::lchown(kavru.c_str(), 12345, 12345), 0);
+    Outcome run = Run({"--update"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "ﾌｫﾙﾀﾞｰ C:\\Kavru は他のﾕｰｻﾞｰのﾘﾝｸなので使用できません.\n");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+}
+#endif
 
 // ---- The report ----------------------------------------------------------------------
 
