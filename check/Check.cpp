@@ -27,6 +27,9 @@ std::string Utf8Lines(const AnsiString &text) {
     return lines;
 }
 
+// The bits of a box's flags that choose its icon.
+constexpr int IconBits = 0xF0;
+
 std::string Notice(const std::string &text) { return "quindral-check: " + text + "\n"; }
 
 class Run {
@@ -39,7 +42,7 @@ public:
         // stop box is the system's word for an operation that failed.
         widgets_.OnMessageBox = [this] {
             const THeadlessWidgetSet::TMessageBox &box = widgets_.MessageBoxes.back();
-            if ((box.Flags & MB_ICONSTOP) != 0) failed_ = true;
+            if ((box.Flags & IconBits) == MB_ICONSTOP) failed_ = true;
             Say(Utf8Lines(box.Text));
         };
         widgets_.MessageBoxResult = IDOK;
@@ -70,7 +73,7 @@ private:
             default:
                 break;
         }
-        RunEventHandler(Form1, [] { Form1->K1Click(Form1); });
+        Form1->K1->Click();
         switch (SnapshotSource) {
             case FromSnapshotFile:
                 break;
@@ -104,16 +107,12 @@ private:
         if (options_.NoLog) {
             RunEventHandler(Form1, [] { CompareAndReport(Form1->Memo1->Lines); });
         } else {
-            RunEventHandler(Form1, [] { Form1->Button2Click(Form1); });
+            Form1->Button2->Click();
         }
-        const bool compared = !failed_;
         // What was removed is printed only: the log file keeps the window's text.
         TStringList removedLines;
         int removed = 0;
         if (options_.Removed) removed = ReportRemoved(&removedLines);
-
-        // Update file, as the window's button, after a comparison that held.
-        if (options_.Update && compared) RunEventHandler(Form1, [] { Form1->Button1Click(Form1); });
 
         const bool changed = ReportedEntries > 0 || removed > 0;
         if (changed || options_.Verbose) {
@@ -121,6 +120,15 @@ private:
                 Say(Notice("the report could not be written to standard output"));
                 failed_ = true;
             }
+        }
+        // Update file, as the window's button, only after a comparison that held and a
+        // report that reached its reader (and its log file, where one is saved): what an
+        // update makes the snapshot is never reported again.
+        if (options_.Update) {
+            if (!failed_)
+                Form1->Button1->Click();
+            else
+                Say(Notice("the snapshot was not updated, as this run failed"));
         }
         if (failed_) return CheckFailed;
         return changed ? CheckChanged : CheckUnchanged;

@@ -27,7 +27,7 @@ tests=(
 windows=(
     wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 nsis zip locales
     libgtest-dev libgmock-dev
-    xvfb xauth xdotool xclip faketime imagemagick x11-utils
+    xvfb xauth xdotool xclip faketime imagemagick x11-utils tmux
 )
 bench=(libbenchmark-dev time)
 
