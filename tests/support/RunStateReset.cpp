@@ -36,4 +36,6 @@ void ResetRunState() {
     SystemOutcome = FolderOutcome();
     WindowsFolderFound = true;
     SnapshotSource = NoSnapshotLoaded;
+    FirstStart = NoFirstStart;
+    ReportedEntries = 0;
 }
