@@ -1,6 +1,7 @@
 // Change detection, the report and the log file's name.
 #include "compare/Compare.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -212,11 +213,10 @@ Matches Match(const SectionIndex &previous, int slot) {
     return matches;
 }
 
-// The report line of the current entry at ListIndex: 7 blanks, the name padded up to
-// 35 bytes (but by no more than padLimit blanks), 2 blanks, the stamp.
-void AppendEntryLine(TStrings *report, int padLimit) {
-    const std::string &name = NowNames[ListIndex].Bytes();
-    const std::string &stamp = NowStamps[ListIndex].Bytes();
+// A report line: 7 blanks, the name padded up to 35 bytes (but by no more than padLimit
+// blanks), 2 blanks, the stamp.
+void AppendEntryLine(TStrings *report, const std::string &name, const std::string &stamp,
+                     int padLimit) {
     int pad = 35 - static_cast<int>(name.size());
     if (pad < 0) pad = 0;
     if (pad > padLimit) pad = padLimit;
@@ -228,6 +228,11 @@ void AppendEntryLine(TStrings *report, int padLimit) {
     report->Add(AnsiString::FromBytes(line));
 }
 
+// The report line of the current entry at ListIndex.
+void AppendEntryLine(TStrings *report, int padLimit) {
+    AppendEntryLine(report, NowNames[ListIndex].Bytes(), NowStamps[ListIndex].Bytes(), padLimit);
+}
+
 // The passes, on the matches of the current section at ListIndex.
 void Rewritten(TStrings *report, const Matches &matches) {
     FoundAny = 0;
@@ -237,6 +242,7 @@ void Rewritten(TStrings *report, const Matches &matches) {
             (!known->oneStamp || PrevStamps[known->first] != NowStamps[ListIndex])) {
             AppendEntryLine(report, 25);
             FoundAny = 1;
+            ++ReportedEntries;
         }
     }
 }
@@ -247,6 +253,7 @@ void Added(TStrings *report, const Matches &matches) {
         if (matches[k] == nullptr) {
             AppendEntryLine(report, 20);
             FoundAny = 1;
+            ++ReportedEntries;
         }
     }
 }
@@ -297,6 +304,7 @@ void CompareAndReport(TStrings *Report) {
     const SectionIndex systemIndex(PrevSystemStart);
     const Matches system = Match(systemIndex, nowSystemStart);
 
+    ReportedEntries = 0;
     ListIndex = 0;
     PrevStart = 0;
     Report->Add("");
@@ -336,6 +344,57 @@ void CompareAndReport(TStrings *Report) {
     }
 
     ListIndex = 0;
+}
+
+int ReportRemoved(TStrings *Report) {
+    // The sections of both pairs of lists: the previous ones end at their end mark or at
+    // the last loaded slot, as the comparison takes them.
+    const int limit = PrevLimit();
+    int prevStarts[2] = {0, 0}, prevEnds[2] = {0, 0};
+    int nowStarts[2] = {0, 0}, nowEnds[2] = {0, 0};
+    for (int section = 0, at = 0; section < 2; ++section) {
+        prevStarts[section] = at;
+        while (at < limit && PrevNames[at] != EndMark) ++at;
+        prevEnds[section] = at;
+        if (at < limit) ++at;
+    }
+    for (int section = 0, at = 0; section < 2; ++section) {
+        nowStarts[section] = at;
+        while (at < NowNames.Length() && NowNames[at] != EndMark) ++at;
+        nowEnds[section] = at;
+        if (at < NowNames.Length()) ++at;
+    }
+    int removed = 0;
+    Report->Add("");
+    Report->Add(u8"削除されたもの");
+    Report->Add("");
+    // A folder that was not listed whole cannot tell what it lost: its section is passed
+    // over, and the sentence that says so closes the list.
+    const FolderOutcome *outcomes[2] = {&WindowsOutcome, &SystemOutcome};
+    for (int section = 0; section < 2; ++section) {
+        const int listing = outcomes[section]->Listing;
+        if (listing == FolderUnreadable || listing == FolderCutShort) continue;
+        // The current names sorted, each previous one looked up by halves: no name of a
+        // snapshot file can make a lookup slower than that.
+        std::vector<std::string_view> current;
+        current.reserve(static_cast<std::size_t>(nowEnds[section] - nowStarts[section]));
+        for (int i = nowStarts[section]; i < nowEnds[section]; ++i)
+            current.push_back(NowNames[i].Bytes());
+        std::sort(current.begin(), current.end());
+        for (int j = prevStarts[section]; j < prevEnds[section]; ++j) {
+            const std::string &name = PrevNames[j].Bytes();
+            if (std::binary_search(current.begin(), current.end(), std::string_view(name)))
+                continue;
+            AppendEntryLine(Report, name, PrevStamps[j].Bytes(), 20);
+            ++removed;
+        }
+    }
+    if (removed == 0) Report->Add(u8"\u3000\u3000\u3000\u3000削除されたものは有りません。");
+    for (const FolderOutcome *outcome : outcomes) {
+        AnsiString sentence = FolderSentence(*outcome);
+        if (!sentence.IsEmpty() && outcome->Listing != FolderMissing) Report->Add(sentence);
+    }
+    return removed;
 }
 
 // Where the log file of this scan goes: Z, the year's last two digits, month and day,

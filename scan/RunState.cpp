@@ -35,6 +35,8 @@ FolderOutcome WindowsOutcome;
 FolderOutcome SystemOutcome;
 bool WindowsFolderFound = true;
 int SnapshotSource = NoSnapshotLoaded;
+int FirstStart = NoFirstStart;
+int ReportedEntries = 0;
 
 void MakeRoom(DynamicArray<AnsiString> &names, DynamicArray<AnsiString> &stamps, int index) {
     while (index >= names.Length()) {

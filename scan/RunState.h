@@ -85,6 +85,20 @@ enum SnapshotOrigin {
 };
 extern int SnapshotSource;
 
+// What start-up did about a first snapshot.
+enum FirstStartOutcome {
+    NoFirstStart = 0,            // a snapshot file or backup stood there, or start-up
+                                 // stopped before it looked
+    FirstSnapshotStored = 1,     // neither stood: this scan became both files
+    FirstSnapshotNotStored = 2,  // neither stood, and this scan, which did not list every
+                                 // folder, was not stored: there is still no snapshot
+};
+extern int FirstStart;
+
+// Entries the last comparison reported, as rewritten or as added: 0 where it found no
+// change (or there was no comparison).
+extern int ReportedEntries;
+
 // Makes sure slot `index` exists in both lists of a pair, growing them by ListSlots
 // at a time.
 void MakeRoom(DynamicArray<AnsiString> &names, DynamicArray<AnsiString> &stamps, int index);

@@ -350,6 +350,7 @@ void CopyNowToPrev() {
 }
 
 AnsiString CreateFirstSnapshot() {
+    FirstStart = NoFirstStart;
     // A first start is a data folder with neither file. Where either stands, whatever it
     // is (a dangling link too), or where that cannot be told, nothing is written: Start
     // then compares with what can be used, and says so.
@@ -358,9 +359,13 @@ AnsiString CreateFirstSnapshot() {
     ScanFolders();
     CopyNowToPrev();
     AnsiString notice = ScanNotice();
-    if (!ScanStorable()) return notice + "\n" + SFirstNotStored;
+    if (!ScanStorable()) {
+        FirstStart = FirstSnapshotNotStored;
+        return notice + "\n" + SFirstNotStored;
+    }
     Crt::chdir((DriveText + "\\").c_str());
     Crt::mkdir("Kavru");
     WriteSnapshots();
+    FirstStart = FirstSnapshotStored;
     return notice;
 }

@@ -22,12 +22,12 @@ tests=(
     desktop-file-utils appstream icewm faketime python3-xlib
     clang clang-format libclang-rt-14-dev
     ntfs-3g attr
-    lintian
+    lintian systemd
 )
 windows=(
     wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 nsis zip locales
     libgtest-dev libgmock-dev
-    xvfb xauth xdotool xclip faketime imagemagick x11-utils
+    xvfb xauth xdotool xclip faketime imagemagick x11-utils tmux
 )
 bench=(libbenchmark-dev time)
 

@@ -1,18 +1,19 @@
 ; Quindral's installer for 64-bit Windows, made by package.sh with Debian's makensis:
-;   makensis -DVERSION=0.1.0 -DPROGRAM=quindral.exe -DREADME=readme.txt -DICON=Quindral.ico
-;            -DOUTFILE=setup.exe quindral.nsi
+;   makensis -DVERSION=0.1.0 -DPROGRAM=quindral.exe -DCHECK=quindral-check.exe
+;            -DREADME=readme.txt -DICON=Quindral.ico -DOUTFILE=setup.exe quindral.nsi
 ;
 ; For the current user alone, with no administrator rights: the program needs none (it
 ; writes only its data folder at the root of the drive, which an ordinary user may make),
 ; and it stays the program of the zip that needs no installation, with a Start menu entry
 ; and an uninstaller. So everything goes where the user's own programs go:
-;   %LOCALAPPDATA%\Programs\Quindral     quindral.exe, readme.txt, uninstall.exe
+;   %LOCALAPPDATA%\Programs\Quindral     quindral.exe, quindral-check.exe, readme.txt,
+;                                        uninstall.exe
 ;   the user's Start menu\Programs       Quindral.lnk
 ;   HKCU\...\Uninstall\Quindral          the entry of Settings' Apps
 ; The uninstaller removes exactly these; the data folder Kavru stays.
 
-!ifndef VERSION | PROGRAM | README | ICON | OUTFILE
-    !error "give VERSION, PROGRAM, README, ICON and OUTFILE with -D"
+!ifndef VERSION | PROGRAM | CHECK | README | ICON | OUTFILE
+    !error "give VERSION, PROGRAM, CHECK, README, ICON and OUTFILE with -D"
 !endif
 
 ; The default target is x86: a 32-bit installer, which this machine's wine64 cannot run
@@ -57,6 +58,9 @@ LangString ShortcutComment ${LANG_JAPANESE} "Windows フォルダーと System �
 Section
     SetOutPath "$INSTDIR"
     File "/oname=quindral.exe" "${PROGRAM}"
+    ; The console program, for Task Scheduler and scripts; no Start menu entry, as it
+    ; shows no window.
+    File "/oname=quindral-check.exe" "${CHECK}"
     File "/oname=readme.txt" "${README}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -81,6 +85,7 @@ SectionEnd
 Section "Uninstall"
     Delete "$SMPROGRAMS\Quindral.lnk"
     Delete "$INSTDIR\quindral.exe"
+    Delete "$INSTDIR\quindral-check.exe"
     Delete "$INSTDIR\readme.txt"
     Delete "$INSTDIR\uninstall.exe"
     ; Not /r: the folder may be one the user chose, holding files of their own.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The program as met from a terminal: --help and --version print and end at once, with a
 # display or without one (no window opens); without a display it says in one line that
-# it needs one and ends with 1 instead of the toolkit's abort; an argument it does not
-# know gets the usage on standard error and 2, the toolkit's own options still pass; a
-# help that cannot be written is a failure. The texts are written out byte for byte.
+# it needs one and that quindral-check does not, and ends with 1 instead of the
+# toolkit's abort; an argument it does not know gets the usage on standard error and 2,
+# the toolkit's own options still pass; a help that cannot be written is a failure. The texts are written out byte for byte.
 source "$(dirname "$0")/lib.sh" "$1"
 start_display
 real_display=$DISPLAY
@@ -20,8 +20,9 @@ Wine prefix ($WINEPREFIX, by default ~/.wine). It needs a desktop (a display).
 
 The toolkit'"'"'s own options (such as -platform or -display) are taken as well.
 Exit status: 0 when the window was closed, 1 when no display could be opened,
-2 for an argument it does not know. See quindral(1).\n'
-no_display='quindral: this is a desktop program and needs a display; none could be opened\n'
+2 for an argument it does not know. See quindral(1), and quindral-check(1) for the
+same comparison without a window.\n'
+no_display='quindral: this is a desktop program and needs a display; none could be opened (quindral-check works without one)\n'
 
 # case display status stdout stderr arguments...: display is "none" (no DISPLAY or
 # WAYLAND_DISPLAY), "gone" (a DISPLAY nobody serves), "real", or "full" (the real one,

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The package's files, their owners and modes, its control fields, and the programs in
-# it (the program and its clipboard keeper): the release build (no sanitizer, no build
+# it (the program, its command quindral-check and its clipboard keeper): the release build (no sanitizer, no build
 # paths, stripped as Debian strips, hardened as Debian builds), each library they link found in a package it depends on.
 source "$(dirname "$0")/lib.sh" "$1"
 
 expected_files() {
     local dir
-    echo ./usr/ ./usr/bin/ ./usr/bin/quindral
+    echo ./usr/ ./usr/bin/ ./usr/bin/quindral ./usr/bin/quindral-check
     echo ./usr/libexec/ ./usr/libexec/quindral/ ./usr/libexec/quindral/quindral-clipboard
     echo ./usr/share/
     echo ./usr/share/applications/ ./$ENTRY
@@ -21,7 +21,10 @@ expected_files() {
     echo ./usr/share/metainfo/ ./usr/share/metainfo/local.quindral.Quindral.metainfo.xml
     echo ./usr/share/doc/ ./usr/share/doc/quindral/
     echo ./usr/share/doc/quindral/changelog.gz ./usr/share/doc/quindral/copyright
+    echo ./usr/share/doc/quindral/examples/ ./usr/share/doc/quindral/examples/quindral-check.service
+    echo ./usr/share/doc/quindral/examples/quindral-check.timer
     echo ./usr/share/man/ ./usr/share/man/man1/ ./usr/share/man/man1/quindral.1.gz
+    echo ./usr/share/man/man1/quindral-check.1.gz
     echo ./usr/share/lintian/ ./usr/share/lintian/overrides/ ./usr/share/lintian/overrides/quindral
 }
 
@@ -49,7 +52,8 @@ depends=" $(field Depends | sed 's/([^)]*)//g; s/[ ,]\+/ /g') "
 
 unpack
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-for program in "$ROOT"/usr/bin/quindral "$ROOT"/usr/libexec/quindral/quindral-clipboard; do
+for program in "$ROOT"/usr/bin/quindral "$ROOT"/usr/bin/quindral-check \
+    "$ROOT"/usr/libexec/quindral/quindral-clipboard; do
     name=${program#"$ROOT"}
     readelf -d "$program" >"$WORK/dynamic"
     ! grep -qE 'RPATH|RUNPATH' "$WORK/dynamic" || fail "$name keeps a library path: $(grep -E 'RPATH|RUNPATH' "$WORK/dynamic")"

@@ -22,6 +22,7 @@ struct StartValues {
     FolderOutcome windowsOutcome = WindowsOutcome, systemOutcome = SystemOutcome;
     bool windowsFolderFound = WindowsFolderFound;
     int snapshotSource = SnapshotSource;
+    int firstStart = FirstStart, reportedEntries = ReportedEntries;
 };
 
 const StartValues &Start() {
@@ -66,4 +67,6 @@ void ResetRunState() {
     SystemOutcome = start.systemOutcome;
     WindowsFolderFound = start.windowsFolderFound;
     SnapshotSource = start.snapshotSource;
+    FirstStart = start.firstStart;
+    ReportedEntries = start.reportedEntries;
 }

@@ -28,9 +28,11 @@ const char help[] =
     "\n"
     "The toolkit's own options (such as -platform or -display) are taken as well.\n"
     "Exit status: 0 when the window was closed, 1 when no display could be opened,\n"
-    "2 for an argument it does not know. See quindral(1).\n";
+    "2 for an argument it does not know. See quindral(1), and quindral-check(1) for the\n"
+    "same comparison without a window.\n";
 const char noDisplay[] =
-    "quindral: this is a desktop program and needs a display; none could be opened\n";
+    "quindral: this is a desktop program and needs a display; none could be opened "
+    "(quindral-check works without one)\n";
 
 // Prints text on standard output; a full disk or closed pipe is a failure, not a help.
 int print(const std::string &text) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installer as a user runs it, silently (/S), under wine64 in a throwaway prefix:
-# it puts the 64-bit program, the read-me and the uninstaller in the user's programs
-# folder, the Start menu entry, and the entry of Settings' Apps; the Start menu entry
+# it puts the 64-bit programs (the window and quindral-check), the read-me and the
+# uninstaller in the user's programs folder, the Start menu entry, and the entry of
+# Settings' Apps; the installed quindral-check answers --version through a pipe; the Start menu entry
 # starts the program, which watches drive C: (no Kernel32.dll at its four places there),
 # makes its data folder at C:\Kavru and says in a box that C:\windows has no System
 # folder; the uninstaller that entry names removes all it installed and leaves the data
@@ -54,13 +55,26 @@ programs=$(sed -n 1p "$WORK/unix")
 lnk=$(sed -n 2p "$WORK/unix")
 [[ $programs == "$WINEPREFIX"/* && $lnk == "$WINEPREFIX"/* ]] || fail "folders outside the prefix: $programs $lnk"
 
-[ "$(cd "$programs" && ls)" = $'quindral.exe\nreadme.txt\nuninstall.exe' ] ||
+[ "$(cd "$programs" && LC_ALL=C ls)" = $'quindral-check.exe\nquindral.exe\nreadme.txt\nuninstall.exe' ] ||
     fail "installed in $win_programs: $(ls "$programs")"
-unzip -p "$zip" "quindral-$version/x64/quindral.exe" >"$WORK/x64.exe"
-cmp "$WORK/x64.exe" "$programs/quindral.exe" || fail "the installed program is not the zip's 64-bit one"
+for program in quindral.exe quindral-check.exe; do
+    unzip -p "$zip" "quindral-$version/x64/$program" >"$WORK/x64.exe"
+    cmp "$WORK/x64.exe" "$programs/$program" || fail "the installed $program is not the zip's 64-bit one"
+done
 unzip -p "$zip" "quindral-$version/readme.txt" >"$WORK/readme.txt"
 cmp "$WORK/readme.txt" "$programs/readme.txt" || fail "the installed read-me is not the zip's"
 [ -f "$lnk" ] || fail "no Start menu entry $win_lnk"
+
+# The console program where the installer put it, its output read through a pipe as a
+# script reads it: the version and nothing else.
+echo "== quindral-check.exe --version"
+status=0
+timeout 60 "$WINE64" "$win_programs\\quindral-check.exe" --version </dev/null 2>>"$WORK/wine.err" |
+    cat >"$WORK/version" || status=$?
+[ "$status" -eq 0 ] || fail "quindral-check.exe --version exited with $status: $(cat "$WORK/version")"
+printf 'quindral-check %s\n' "$version" >"$WORK/version.expected"
+cmp "$WORK/version.expected" "$WORK/version" ||
+    fail "quindral-check.exe --version printed: $(od -c "$WORK/version" | head -n 3)"
 
 key_name='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quindral'
 run_wine reg query "$key_name" >"$WORK/entry" || fail "no entry $key_name for Settings' Apps"
