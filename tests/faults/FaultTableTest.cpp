@@ -146,10 +146,7 @@ protected:
     void SetUp() override {
         c = drives.AddDrive('C');
         kavru = c + "/Kavru";
-        TempDrives::MakeFile(c + "/Windows/ALPHA.INI", "[alpha]\r\n");
-        TempDrives::MakeFile(c + "/Windows/System/Kernel32.dll", "MZ");
-        TempDrives::SetMTime(c + "/Windows/ALPHA.INI", "1997-05-03 09:02:44");
-        TempDrives::SetMTime(c + "/Windows/System/Kernel32.dll", "1997-05-03 09:01:05");
+        support::MakeDriveOf970503(c);
     }
     void TearDown() override {
         // Before the drive goes: an immutable folder cannot be removed.
