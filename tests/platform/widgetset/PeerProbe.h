@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,12 +99,20 @@ public:
     virtual std::shared_ptr<void> AnswerBox(Box &seen, int id) = 0;
 };
 
-using ProbeMaker = std::unique_ptr<PeerProbe> (*)();
+// A widget set's probe, by the name that the tests' names carry.
+struct ProbeMaker {
+    const char *Name;
+    std::unique_ptr<PeerProbe> (*Make)();
+};
+inline void PrintTo(const ProbeMaker &maker, std::ostream *out) { *out << maker.Name; }
+inline std::string ProbeName(const testing::TestParamInfo<ProbeMaker> &info) {
+    return info.param.Name;
+}
 
 // The hand-made form on the widget set of the probe made by the test's parameter, shown.
 class WidgetSetPeers : public testing::TestWithParam<ProbeMaker>, protected HandForm {
 protected:
-    WidgetSetPeers() : probe(GetParam()()) {
+    WidgetSetPeers() : probe(GetParam().Make()) {
         BuildHandForm();
         probe->Show(form);
     }

@@ -114,7 +114,9 @@ std::unique_ptr<PeerProbe> MakeHeadlessProbe() { return std::make_unique<Headles
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Headless, WidgetSetPeers, testing::Values(&MakeHeadlessProbe));
+INSTANTIATE_TEST_SUITE_P(Headless, WidgetSetPeers,
+                         testing::Values(ProbeMaker{"HeadlessProbe", &MakeHeadlessProbe}),
+                         ProbeName);
 // No close box, no keyboard's focus, no cursors.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowedWidgetSetPeers);
 

@@ -194,7 +194,9 @@ std::unique_ptr<PeerProbe> MakeQtProbe() { return std::make_unique<QtProbe>(); }
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Qt, WidgetSetPeers, testing::Values(&MakeQtProbe));
-INSTANTIATE_TEST_SUITE_P(Qt, WindowedWidgetSetPeers, testing::Values(&MakeQtProbe));
+INSTANTIATE_TEST_SUITE_P(Qt, WidgetSetPeers, testing::Values(ProbeMaker{"QtProbe", &MakeQtProbe}),
+                         ProbeName);
+INSTANTIATE_TEST_SUITE_P(Qt, WindowedWidgetSetPeers,
+                         testing::Values(ProbeMaker{"QtProbe", &MakeQtProbe}), ProbeName);
 
 }  // namespace support

@@ -159,7 +159,9 @@ std::unique_ptr<PeerProbe> MakeWin32Probe() { return std::make_unique<Win32Probe
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Win32, WidgetSetPeers, testing::Values(&MakeWin32Probe));
-INSTANTIATE_TEST_SUITE_P(Win32, WindowedWidgetSetPeers, testing::Values(&MakeWin32Probe));
+INSTANTIATE_TEST_SUITE_P(Win32, WidgetSetPeers,
+                         testing::Values(ProbeMaker{"Win32Probe", &MakeWin32Probe}), ProbeName);
+INSTANTIATE_TEST_SUITE_P(Win32, WindowedWidgetSetPeers,
+                         testing::Values(ProbeMaker{"Win32Probe", &MakeWin32Probe}), ProbeName);
 
 }  // namespace support
