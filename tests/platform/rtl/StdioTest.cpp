@@ -181,32 +181,57 @@ TEST_F(CrtStreams, TextWriteTurnsEachLfIntoCrLfAsTheWindowsRunTimeDoes) {
 // cut at `most` bytes going on in the next call.
 TEST_F(CrtStreams, LineReadGivesThePiecesOfFgetsAtOnce) {
     const std::string x4095(4095, 'x'), x4096(4096, 'x');
+    using Lines = std::vector<std::string>;
+    // `msvcrt`: the pieces that msvcrt's own fgets gives in the same mode, where the tests
+    // run on Windows (none where they hold a NUL, whose length fgets does not tell).
     struct Case {
         const char *what;
         std::string bytes;
         const char *mode;
         std::size_t most;
-        std::vector<std::string> lines;
+        Lines lines;
+        std::optional<Lines> msvcrt;
     } cases[] = {
-        {"text", "ab\r\ncd\nx\ry\r\n\r\nlast", "rt", 100, {"ab\n", "cd\n", "xy\n", "\n", "last"}},
+        {"text",
+         "ab\r\ncd\nx\ry\r\n\r\nlast",
+         "rt",
+         100,
+         {"ab\n", "cd\n", "xy\n", "\n", "last"},
+         Lines{"ab\n", "cd\n", "x\ry\n", "\n", "last"}},
         {"binary",
          "ab\r\ncd\nx\ry\r\n\r\nlast",
          "rb",
          100,
-         {"ab\r\n", "cd\n", "x\ry\r\n", "\r\n", "last"}},
-        {"cut, a CR taking no room", "abcdefg\r\nhi\r\n", "rt", 3, {"abc", "def", "g\n", "hi\n"}},
-        {"NUL kept", "a\0b\r\n\0\r\n"s, "rt", 100, {"a\0b\n"s, "\0\n"s}},
-        {"CR LF across two reads", x4095 + "\r\ny", "rt", 10000, {x4095 + "\n", "y"}},
-        {"CR first in the next read", x4096 + "\r\nz\r\n", "rt", 10000, {x4096 + "\n", "z\n"}},
-        {"only CRs", "\r\r\r", "rt", 100, {}},
-        {"empty", "", "rt", 100, {}},
+         {"ab\r\n", "cd\n", "x\ry\r\n", "\r\n", "last"},
+         Lines{"ab\r\n", "cd\n", "x\ry\r\n", "\r\n", "last"}},
+        {"cut, a CR taking no room",
+         "abcdefg\r\nhi\r\n",
+         "rt",
+         3,
+         {"abc", "def", "g\n", "hi\n"},
+         Lines{"abc", "def", "g\n", "hi\n"}},
+        {"NUL kept", "a\0b\r\n\0\r\n"s, "rt", 100, {"a\0b\n"s, "\0\n"s}, std::nullopt},
+        {"CR LF across two reads",
+         x4095 + "\r\ny",
+         "rt",
+         10000,
+         {x4095 + "\n", "y"},
+         Lines{x4095 + "\n", "y"}},
+        {"CR first in the next read",
+         x4096 + "\r\nz\r\n",
+         "rt",
+         10000,
+         {x4096 + "\n", "z\n"},
+         Lines{x4096 + "\n", "z\n"}},
+        {"only CRs", "\r\r\r", "rt", 100, {}, Lines{"\r\r\r"}},
+        {"empty", "", "rt", 100, {}, Lines{}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         support::TempDrives::MakeFile(c + "/in.txt", k.bytes);
         Crt::FILE *f = Crt::fopen("C:\\in.txt", k.mode);
         ASSERT_NE(f, nullptr);
-        std::vector<std::string> lines;
+        Lines lines;
         std::string line = "untouched";
         while (Crt::fgetline(f, line, k.most)) lines.push_back(line);
         EXPECT_EQ(lines, k.lines);
@@ -214,6 +239,17 @@ TEST_F(CrtStreams, LineReadGivesThePiecesOfFgetsAtOnce) {
         EXPECT_EQ(Crt::feof(f), 1);
         EXPECT_EQ(Crt::ferror(f), 0);
         Crt::fclose(f);
+#ifdef _WIN32
+        if (!k.msvcrt) continue;
+        std::FILE *reference = std::fopen((c + "/in.txt").c_str(), k.mode);
+        ASSERT_NE(reference, nullptr);
+        std::vector<char> buffer(k.most + 1);
+        Lines pieces;
+        while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), reference) != nullptr)
+            pieces.emplace_back(buffer.data());
+        EXPECT_EQ(pieces, *k.msvcrt) << "msvcrt";
+        std::fclose(reference);
+#endif
     }
 
     // A stream that cannot be read gives nothing, as an error.
