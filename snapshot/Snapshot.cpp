@@ -132,12 +132,14 @@ bool ReadLine(Crt::FILE *stream, std::string &line) {
     return true;
 }
 
-// The lines of one snapshot file, up to its System end mark.
+// The lines of one snapshot file, up to its System end mark, in lists that become the
+// previous lists whole: each text is made once, in the slot it keeps.
 struct Snapshot {
     AnsiString date;
     AnsiString time;
-    std::vector<AnsiString> names;
-    std::vector<AnsiString> stamps;
+    DynamicArray<AnsiString> names;
+    DynamicArray<AnsiString> stamps;
+    int count = 0;
 };
 
 // Reads the lines of the open SnapFile, up to the stamp line of the System end mark;
@@ -165,15 +167,40 @@ Snapshot ReadLines() {
     snapshot.date = next();
     snapshot.time = next();
     int marks = 0;
+    int &count = snapshot.count;
     while (marks < 2) {
-        if (snapshot.names.size() == MostPairs) throw NotInForm();
-        AnsiString name = next();
-        AnsiString stamp = next();
+        if (static_cast<std::size_t>(count) == MostPairs) throw NotInForm();
+        // Twice the room each time it runs out, so that a million entries are moved
+        // some twenty times in all rather than once for every ListSlots of them.
+        if (count == snapshot.names.Length()) {
+            const int room = count < ListSlots ? ListSlots : 2 * count;
+            snapshot.names.SetLength(room);
+            snapshot.stamps.SetLength(room);
+        }
+        AnsiString &name = snapshot.names[count];
+        name = next();
+        snapshot.stamps[count] = next();
         if (name == EndMark) ++marks;
-        snapshot.names.push_back(std::move(name));
-        snapshot.stamps.push_back(std::move(stamp));
+        ++count;
     }
     return snapshot;
+}
+
+// The lists of `snapshot` as long as the previous lists would be once grown to hold its
+// pairs, with the slots past the pairs holding what the previous lists hold there.
+void TakeOverTail(Snapshot &snapshot) {
+    int names = PrevNames.Length();
+    int stamps = PrevStamps.Length();
+    while (snapshot.count - 1 >= names) {
+        names += ListSlots;
+        stamps = names;
+    }
+    snapshot.names.SetLength(names);
+    snapshot.stamps.SetLength(stamps);
+    for (int slot = snapshot.count; slot < PrevNames.Length() && slot < names; ++slot)
+        snapshot.names[slot] = std::move(PrevNames[slot]);
+    for (int slot = snapshot.count; slot < PrevStamps.Length() && slot < stamps; ++slot)
+        snapshot.stamps[slot] = std::move(PrevStamps[slot]);
 }
 
 // Loads the snapshot file `path` into the previous lists; they change only when the
@@ -206,15 +233,14 @@ void LoadSnapshot(const AnsiString &path) {
     SnapFile = nullptr;
     if (!whole) throw EReadError(Format(SBadSnapshot, {path}));
 
-    PrevDate = snapshot.date;
-    PrevTime = snapshot.time;
-    int count = static_cast<int>(snapshot.names.size());
-    MakeRoom(PrevNames, PrevStamps, count - 1);
-    for (ListIndex = 0; ListIndex < count; ++ListIndex) {
-        PrevNames[ListIndex] = std::move(snapshot.names[static_cast<std::size_t>(ListIndex)]);
-        PrevStamps[ListIndex] = std::move(snapshot.stamps[static_cast<std::size_t>(ListIndex)]);
-    }
-    PrevCount = count;
+    // The lists read become the previous lists; the slots past the loaded ones keep what
+    // they held.
+    TakeOverTail(snapshot);
+    PrevDate = std::move(snapshot.date);
+    PrevTime = std::move(snapshot.time);
+    PrevNames = std::move(snapshot.names);
+    PrevStamps = std::move(snapshot.stamps);
+    PrevCount = snapshot.count;
     ListIndex = 0;
 }
 
