@@ -8,6 +8,8 @@
 #include "snapshot/Snapshot.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -142,9 +144,26 @@ struct Snapshot {
     int count = 0;
 };
 
-// Reads the lines of the open SnapFile, up to the stamp line of the System end mark;
-// whatever follows is never read. NotInForm where the lines are not in the written form.
-Snapshot ReadLines() {
+// Whether `text` holds a NUL byte: eight bytes at a time, inline, as each of a million
+// lines is looked at.
+bool HoldsNul(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    const char *p = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (((word - ones) & ~word & highs) != 0) return true;
+    }
+    for (; left > 0; --left, ++p)
+        if (*p == '\0') return true;
+    return false;
+}
+
+// Reads the lines of the open SnapFile, `size` bytes long, up to the stamp line of the
+// System end mark; whatever follows is never read. NotInForm where the lines are not in
+// the written form.
+Snapshot ReadLines(long long size) {
     Snapshot snapshot;
     std::string line;
     std::size_t bytes = 0;
@@ -161,7 +180,7 @@ Snapshot ReadLines() {
             text.remove_suffix(1);
         // A NUL inside a text is no part of the written form, and would cut the text
         // short when it is written again.
-        if (text.find('\0') != std::string_view::npos) throw NotInForm();
+        if (HoldsNul(text)) throw NotInForm();
         return AnsiString::FromBytes(text);
     };
     snapshot.date = next();
@@ -170,12 +189,18 @@ Snapshot ReadLines() {
     int &count = snapshot.count;
     while (marks < 2) {
         if (static_cast<std::size_t>(count) == MostPairs) throw NotInForm();
-        // Twice the room each time it runs out, so that a million entries are moved
-        // some twenty times in all rather than once for every ListSlots of them.
+        // Room for ListSlots pairs first. Then room for as many pairs as the file's
+        // size holds at the length of those, and some more, so that the lists of a
+        // million entries are made about once; twice the room where that runs out.
         if (count == snapshot.names.Length()) {
-            const int room = count < ListSlots ? ListSlots : 2 * count;
-            snapshot.names.SetLength(room);
-            snapshot.stamps.SetLength(room);
+            long long room = count < ListSlots ? ListSlots : 2LL * count;
+            if (count == ListSlots) {
+                const long long likely = size * count / static_cast<long long>(bytes) * 21 / 20;
+                if (likely > room) room = likely;
+            }
+            if (room > static_cast<long long>(MostPairs)) room = MostPairs;
+            snapshot.names.SetLength(static_cast<int>(room));
+            snapshot.stamps.SetLength(static_cast<int>(room));
         }
         AnsiString &name = snapshot.names[count];
         name = next();
@@ -221,7 +246,7 @@ void LoadSnapshot(const AnsiString &path) {
         long long size = Crt::freadlimit(SnapFile);
         if (size < 0) throw EReadError(Consts::SReadError);
         if (size == 0) throw NotInForm();
-        snapshot = ReadLines();
+        snapshot = ReadLines(size);
     } catch (const NotInForm &) {
         whole = false;
     } catch (...) {

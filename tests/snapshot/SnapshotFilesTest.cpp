@@ -407,6 +407,62 @@ TEST_F(SnapshotFiles, FilesBeyondAnyWindowsFolderAreRefused) {
     }
 }
 
+// Files of more pairs than the lists' first room, whose later lines are longer or
+// shorter than their first ones or followed by much that is never read: every pair at
+// its index, the lists as long as MakeRoom makes them, a longer list's tail kept.
+TEST_F(SnapshotFiles, LargeFilesLoadWholeWhateverTheLengthOfTheirLines) {
+    // Pair i of `pairs` (both end marks included): its name `width(i)` bytes or more.
+    auto name = [](int i, std::size_t width) {
+        std::string text = "C:\\Windows\\F" + std::to_string(i);
+        return text + std::string(width > text.size() ? width - text.size() : 0, 'x');
+    };
+    struct Case {
+        const char *what;
+        int pairs;
+        std::size_t early, late;  // name widths of the first ListSlots pairs and after
+        std::size_t after;        // bytes after the System end mark
+        int slotsBefore;          // the previous lists' slots before the load
+        int slotsAfter;
+    } cases[] = {
+        {"later names longer", 12001, 14, 300, 0, ListSlots, 15000},
+        {"later names shorter", 12001, 300, 14, 0, ListSlots, 15000},
+        {"a long tail never read", 6000, 20, 20, 3000000, ListSlots, 10000},
+        {"just the first room", ListSlots, 20, 20, 0, ListSlots, ListSlots},
+        {"one pair past it", ListSlots + 1, 20, 20, 0, ListSlots, 10000},
+        {"previous lists longer", 6000, 20, 20, 0, 20000, 20000},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ResetRunState();
+        DriveText = "C:";
+        MakeRoom(PrevNames, PrevStamps, k.slotsBefore - 1);
+        PrevNames[k.slotsBefore - 1] = "C:\\Windows\\Left.dll";
+        PrevStamps[k.slotsBefore - 1] = "90/01/01 1:00:00";
+        std::string bytes = "98/06/01\r\n 21:04:37\r\n";
+        Pairs pairs;
+        for (int i = 0; i + 2 < k.pairs; ++i) {
+            pairs.emplace_back(name(i, i < ListSlots ? k.early : k.late),
+                               "97/11/03 9:00:" + std::to_string(10 + i % 50));
+            if (i == k.pairs / 3) pairs.emplace_back("*", "*");
+        }
+        pairs.emplace_back("*", "*");
+        for (const auto &[n, t] : pairs) bytes += n + "\r\n " + t + "\r\n";
+        bytes += std::string(k.after, 'z');
+        TempDrives::WriteBytes(txt, bytes);
+
+        ReadSnapshot();
+
+        ASSERT_EQ(PrevCount, k.pairs);
+        EXPECT_TRUE(Prev(k.pairs) == pairs);
+        EXPECT_EQ(PrevNames.Length(), k.slotsAfter);
+        EXPECT_EQ(PrevStamps.Length(), k.slotsAfter);
+        if (k.slotsBefore > k.pairs) {
+            EXPECT_EQ(Slots(PrevNames, PrevStamps, k.slotsBefore - 1, 1),
+                      (Pairs{{"C:\\Windows\\Left.dll", "90/01/01 1:00:00"}}));
+        }
+    }
+}
+
 TEST_F(SnapshotFiles, SnapshotFileThatCannotBeOpenedRaisesTheOpenError) {
     struct Case {
         const char *what;
