@@ -121,7 +121,9 @@ public:
     // No previous entry of the name.
     static constexpr std::int32_t None = -1;
 
-    // `end` is the end mark's slot, or the first slot past the loaded ones.
+    // `end` is the end mark's slot, or the first slot past the loaded ones. The slots
+    // are placed in the index in their order by Place and PlaceAll, and the index may
+    // be asked only once all are.
     SectionIndex(int start, int end) : start_(start), end_(end) {
         const std::size_t count = static_cast<std::size_t>(end - start);
         std::size_t size = 2;
@@ -130,33 +132,46 @@ public:
         table_.assign(size, 0);
         firstOf_.resize(count);
         mixed_.assign(count, 0);
-        // The hashes some names ahead, so that the cell of a name some way ahead can be
-        // asked for while this one is placed: in a section of a million names the
-        // table's cells are far apart in memory, and waiting for each in turn is most
-        // of the work.
-        constexpr std::size_t ahead = 16;
-        std::uint64_t hashes[ahead];
-        for (std::size_t k = 0; k < ahead && k < count; ++k) hashes[k] = HashAt(k);
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::uint64_t hash = hashes[k % ahead];
-            if (k + ahead < count) {
-                const std::uint64_t later = HashAt(k + ahead);
-                hashes[k % ahead] = later;
-                __builtin_prefetch(&table_[static_cast<std::size_t>(later) & mask_], 1);
-            }
-            const int slot = start + static_cast<int>(k);
-            std::uint64_t &cell = table_[Cell(PrevNames[slot].Bytes(), hash)];
-            if (cell == 0) {
-                cell = Tag(hash) | (k + 1);
-                firstOf_[k] = static_cast<std::int32_t>(k);
-                continue;
-            }
-            const std::int32_t first = Number(cell);
-            firstOf_[k] = first;
-            if (mixed_[static_cast<std::size_t>(first)] == 0 &&
-                PrevStamps[slot] != PrevStamps[start + first])
-                mixed_[static_cast<std::size_t>(first)] = 1;
+        for (std::size_t k = 0; k < Ahead && k < count; ++k) hashes_[k] = HashAt(k);
+    }
+
+    // Places the next slot of the section, `slot` (counted from the list's start).
+    void Place(int slot) {
+        const std::size_t k = static_cast<std::size_t>(slot - start_);
+        const std::size_t count = static_cast<std::size_t>(end_ - start_);
+        // The hash of the name some slots ahead is made now, and its cell asked for,
+        // so that it is near when that name is placed: in a section of a million names
+        // the table's cells are far apart in memory, and waiting for each in turn is
+        // most of the work.
+        const std::uint64_t hash = hashes_[k % Ahead];
+        if (k + Ahead < count) {
+            const std::uint64_t later = HashAt(k + Ahead);
+            hashes_[k % Ahead] = later;
+            __builtin_prefetch(&table_[static_cast<std::size_t>(later) & mask_], 1);
         }
+        std::uint64_t &cell = table_[Cell(PrevNames[slot].Bytes(), hash)];
+        if (cell == 0) {
+            cell = Tag(hash) | (k + 1);
+            firstOf_[k] = static_cast<std::int32_t>(k);
+            return;
+        }
+        const std::int32_t first = Number(cell);
+        firstOf_[k] = first;
+        if (mixed_[static_cast<std::size_t>(first)] == 0 &&
+            !Same(PrevStamps[slot], PrevStamps[start_ + first]))
+            mixed_[static_cast<std::size_t>(first)] = 1;
+    }
+
+    // Places the slots from `slot` to the section's end.
+    void PlaceAll(int slot) {
+        for (; slot < end_; ++slot) Place(slot);
+    }
+
+    // Whether the name in `slot` (counted from the list's start, in the section) stands
+    // in the section with more than one stamp.
+    bool Mixed(int slot) const {
+        return mixed_[static_cast<std::size_t>(
+                   firstOf_[static_cast<std::size_t>(slot - start_)])] != 0;
     }
 
     // The first slot (from the section's start) of the previous entries of `name`, or
@@ -209,8 +224,12 @@ private:
         }
     }
 
+    static constexpr std::size_t Ahead = 16;
+
     int start_ = 0;
     int end_ = 0;
+    // The hashes of the names of the next Ahead slots to be placed.
+    std::uint64_t hashes_[Ahead] = {};
     // For each slot of the section, the first slot of its name.
     std::vector<std::int32_t> firstOf_;
     // At a name's first slot: 1 where its slots hold more than one stamp.
@@ -235,13 +254,28 @@ int SectionEnd(int start) {
 enum class Outcome : std::uint8_t { Unchanged, Rewritten, Added };
 using Matches = std::vector<Outcome>;
 
-Matches Match(const SectionIndex &previous, int slot) {
+Matches Match(SectionIndex &previous, int slot) {
     Matches matches;
     matches.reserve(static_cast<std::size_t>(previous.Count()) + 1);
-    // A folder is listed in the same order at each scan, so the slot after the last one
-    // found is tried first: where little has changed, both lists are read side by side
-    // and hardly a name is looked up.
-    int next = previous.Start();
+    // A folder is listed in the same order at each scan. As long as both lists agree
+    // name by name from the start, each previous slot is placed in the index as its name
+    // is compared, so that where nothing has changed each name is read once.
+    const int start = previous.Start();
+    const int end = start + previous.Count();
+    int next = start;
+    for (; next < end && NowNames[slot] != EndMark && Same(PrevNames[next], NowNames[slot]);
+         ++next, ++slot) {
+        previous.Place(next);
+        matches.push_back(Same(PrevStamps[next], NowStamps[slot]) ? Outcome::Unchanged
+                                                                  : Outcome::Rewritten);
+    }
+    previous.PlaceAll(next);
+    // A name that stands more than once with more than one stamp is rewritten, whatever
+    // the stamp of the slot it was found in.
+    for (int k = start; k < next; ++k)
+        if (previous.Mixed(k)) matches[static_cast<std::size_t>(k - start)] = Outcome::Rewritten;
+    // From there on, the slot after the last one found is tried first: where little has
+    // changed, both lists are still read side by side and hardly a name is looked up.
     for (; NowNames[slot] != EndMark; ++slot) {
         const AnsiString &name = NowNames[slot];
         std::int32_t known = previous.At(next);
@@ -249,7 +283,7 @@ Matches Match(const SectionIndex &previous, int slot) {
             ++next;
         } else {
             known = previous.Find(name);
-            if (known != SectionIndex::None) next = previous.Start() + known + 1;
+            if (known != SectionIndex::None) next = start + known + 1;
         }
         if (known == SectionIndex::None)
             matches.push_back(Outcome::Added);
@@ -316,12 +350,12 @@ AnsiString TwoDigits(int n) {
 }  // namespace
 
 void FindRewritten(TStrings *Report) {
-    const SectionIndex previous(PrevStart, SectionEnd(PrevStart));
+    SectionIndex previous(PrevStart, SectionEnd(PrevStart));
     Rewritten(Report, Match(previous, ListIndex));
 }
 
 void FindAdded(TStrings *Report) {
-    const SectionIndex previous(PrevStart, SectionEnd(PrevStart));
+    SectionIndex previous(PrevStart, SectionEnd(PrevStart));
     Added(Report, Match(previous, ListIndex));
 }
 
@@ -337,9 +371,9 @@ void CompareAndReport(TStrings *Report) {
     int nowSystemStart = 0;
     while (NowNames[nowSystemStart] != EndMark) ++nowSystemStart;
     ++nowSystemStart;
-    const SectionIndex windowsIndex(0, firstMark);
+    SectionIndex windowsIndex(0, firstMark);
     const Matches windows = Match(windowsIndex, 0);
-    const SectionIndex systemIndex(PrevSystemStart, SectionEnd(PrevSystemStart));
+    SectionIndex systemIndex(PrevSystemStart, SectionEnd(PrevSystemStart));
     const Matches system = Match(systemIndex, nowSystemStart);
 
     ListIndex = 0;
