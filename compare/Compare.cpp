@@ -115,7 +115,8 @@ const NameHash &Hash() {
 // previous entries has another stamp, which is the case whenever they disagree among
 // themselves, and otherwise when their one stamp differs from the current one.
 // A name is known by its first slot, counted from the section's start; the index holds
-// no copy of any text, and no more than some 25 bytes for each slot.
+// no copy of any text: its table's cells (two to four for each slot) and five bytes for
+// each slot.
 class SectionIndex {
 public:
     // No previous entry of the name.

@@ -176,6 +176,15 @@ TEST_F(SnapshotFiles, ReadLoadsEveryPairAtItsIndex) {
          " 97/11/03 9:00:00\n*\n *\nC:\\Windows\\System\\Sample2.dll\n 98/05/31 23:59:58\n*\n *\n",
          "98/06/01", "21:04:37", ExampleScan},
         {"empty Windows section", OlderBytes, "97/05/03", "9:02:44", OlderScan},
+        // Control bytes and bytes of 0x80 and up inside a text are kept, not taken for NULs.
+        {"control and high bytes inside a name",
+         "98/06/01\n 0:00:00\nC:\\Windows\\\x01\x81\x80\xFF\x01\x01\x81\x40\x7F\x01.dll\n 1\n*\n "
+         "*\n*\n *\n",
+         "98/06/01",
+         "0:00:00",
+         {{"C:\\Windows\\\x01\x81\x80\xFF\x01\x01\x81\x40\x7F\x01.dll", "1"},
+          {"*", "*"},
+          {"*", "*"}}},
         {"both sections empty",
          "98/06/01\r\n 0:00:00\r\n*\r\n *\r\n*\r\n *\r\n",
          "98/06/01",
@@ -327,6 +336,12 @@ TEST_F(SnapshotFiles, DamagedFilesAreRefusedAndChangeNothing) {
         {"no end marks", head + "C:\\Windows\\a.dll\r\n 98/05/20 10:12:00\r\n"},
         {"name without its stamp", ExampleBytes.substr(0, ExampleBytes.size() - 4)},
         {"NUL inside a name", head + "C:\\Win\0dows\\a.dll\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"s},
+        // A NUL is looked for eight bytes at a time: in a later piece, and in the bytes
+        // after the last whole piece.
+        {"NUL in a stamp's second piece", head + "C:\\Windows\\a.dll\r\n 98/05/20 10:1\0"
+                                                 "2:00\r\n*\r\n *\r\n*\r\n *\r\n"s},
+        {"NUL after a name's last piece",
+         head + "C:\\Windows\\ab.dl\0l\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"s},
         {"a line longer than any path",
          head + std::string(70000, 'a') + "\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"},
         {"a line one byte past the longest",
