@@ -109,7 +109,7 @@ std::vector<Forms::Field> ParseShortDate(const AnsiString &form) {
     bool quoted = false;
     for (std::size_t i = 0; i < b.size();) {
         unsigned char c = static_cast<unsigned char>(b[i]);
-        if (IsCp932LeadByte(c) && i + 1 < b.size()) {
+        if (Cp932CharLength(b, i) == 2) {
             i += 2;
             continue;
         }

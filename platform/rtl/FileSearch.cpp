@@ -50,7 +50,7 @@ int SearchFirst(const AnsiString &path, int attr, TSearchRec &rec) {
     const std::string &b = path.Bytes();
     std::size_t split = std::string::npos;
     for (std::size_t i = 0; i < b.size(); ++i) {
-        if (IsCp932LeadByte(static_cast<unsigned char>(b[i])) && i + 1 < b.size()) {
+        if (Cp932CharLength(b, i) == 2) {
             ++i;
         } else if (b[i] == '\\' || b[i] == '/') {
             split = i;

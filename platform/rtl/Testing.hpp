@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/rtl/System.hpp"
 
@@ -86,5 +87,13 @@ int FileStepFault(FileStep step, const AnsiString &path);
 // False at start; returns the setting before. The host consults NamedNewFilesForced.
 bool ForceNamedNewFiles(bool force);
 bool NamedNewFilesForced();
+
+// The name by which the POSIX host asks its iconv for code page 932: "CP932" at start. A
+// name iconv does not know stands for a host without that conversion. Each thread opens
+// its converters at its first conversion, so a new name reaches only threads that have not
+// converted yet. Returns the name before. The Windows host has the code page always and
+// does not consult it.
+std::string UseCodePageName(std::string name);
+std::string CodePageName();
 
 }  // namespace PlatformTesting

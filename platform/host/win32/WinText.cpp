@@ -57,12 +57,6 @@ std::optional<std::string> Narrow(std::wstring_view text) {
     return out;
 }
 
-// The length of the code page character that begins at `i`: two for a lead byte with
-// a byte after it.
-std::size_t Cp932CharLength(std::string_view bytes, std::size_t i) {
-    return IsCp932LeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
-}
-
 // The length in UTF-16 units of the character that begins at `i`.
 std::size_t Utf16CharLength(std::wstring_view text, std::size_t i) {
     wchar_t c = text[i];
