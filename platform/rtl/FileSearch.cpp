@@ -68,7 +68,7 @@ int SearchFirst(const AnsiString &path, int attr, TSearchRec &rec) {
         error = FileSearchHost::ListMatching(folder, pattern, listing->entries, listing->brokenOff);
     } else {
         Entry e;
-        error = FileSearchHost::FindEntry(path, folder, pattern, e);
+        error = FileSearchHost::FindEntry(path, folder, e);
         if (error == 0) listing->entries.push_back(std::move(e));
     }
     if (error != 0) return error;

@@ -245,7 +245,7 @@ int ListMatching(const AnsiString &folder, const AnsiString &pattern, std::vecto
     return 0;
 }
 
-int FindEntry(const AnsiString &path, const AnsiString &folder, const AnsiString &, Entry &entry) {
+int FindEntry(const AnsiString &path, const AnsiString &folder, Entry &entry) {
     std::optional<std::string> host = DosPath::ToHost(path);
     if (!host) return PathNotFound;
     std::size_t slash = host->find_last_of('/');
