@@ -63,20 +63,20 @@ void Split(TDateTime value, std::int64_t &day, std::int64_t &msec) {
     }
 }
 
-std::function<PlatformTesting::ClockReading()> &ClockHook() {
-    static std::function<PlatformTesting::ClockReading()> hook;
+std::function<HostServices::ClockReading()> &ClockHook() {
+    static std::function<HostServices::ClockReading()> hook;
     return hook;
 }
 
-PlatformTesting::ClockReading ReadClock() {
+HostServices::ClockReading ReadClock() {
     if (ClockHook()) return ClockHook()();
     return HostServices::ReadLocalClock();
 }
 
 // ---- The locale ---------------------------------------------------------------------
 
-PlatformTesting::LocaleValues &InstalledLocale() {
-    static PlatformTesting::LocaleValues values = HostServices::SystemLocale();
+HostServices::LocaleValues &InstalledLocale() {
+    static HostServices::LocaleValues values = HostServices::SystemLocale();
     return values;
 }
 
@@ -129,7 +129,7 @@ std::vector<Forms::Field> ParseShortDate(const AnsiString &form) {
     return fields;
 }
 
-Forms BuildForms(const PlatformTesting::LocaleValues &v) {
+Forms BuildForms(const HostServices::LocaleValues &v) {
     Forms f;
     f.dateFields = ParseShortDate(ValueOr(v.ShortDate, "m/d/yy"));
     if (f.dateFields.empty()) f.dateFields = ParseShortDate("m/d/yy");
@@ -162,11 +162,7 @@ bool &BirthTimes() {
 
 }  // namespace
 
-namespace PlatformTesting {
-
-void SetClock(std::function<ClockReading()> clock) { ClockHook() = std::move(clock); }
-
-LocaleValues HostLocale() { return HostServices::SystemLocale(); }
+namespace HostServices {
 
 LocaleValues JapaneseLocale() {
     LocaleValues v;
@@ -180,6 +176,14 @@ LocaleValues JapaneseLocale() {
     v.MarkerPosition = AnsiString("1");
     return v;
 }
+
+}  // namespace HostServices
+
+namespace PlatformTesting {
+
+void SetClock(std::function<ClockReading()> clock) { ClockHook() = std::move(clock); }
+
+LocaleValues HostLocale() { return HostServices::SystemLocale(); }
 
 void InstallLocale(const LocaleValues &values) { InstalledLocale() = values; }
 
@@ -248,12 +252,12 @@ TDateTime FileDateToDateTime(int fileDate) {
 }
 
 TDateTime Date() {
-    PlatformTesting::ClockReading r = ReadClock();
+    HostServices::ClockReading r = ReadClock();
     return EncodeDate(r.Year, r.Month, r.Day);
 }
 
 TDateTime Time() {
-    PlatformTesting::ClockReading r = ReadClock();
+    HostServices::ClockReading r = ReadClock();
     return EncodeTime(r.Hour, r.Minute, r.Second, r.Millisecond);
 }
 

@@ -24,7 +24,7 @@
 #include "platform/rtl/Testing.hpp"
 #ifdef _WIN32
 #include "platform/host/win32/Links.hpp"
-#include "platform/host/win32/Testing.hpp"
+#include "support/Win32Host.h"
 #endif
 #include "support/FileSteps.h"
 #include "support/TempDrives.h"

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/host/win32/Testing.hpp"
 #include "support/TempDrives.h"
+#include "support/Win32Host.h"
 
 namespace fs = std::filesystem;
 

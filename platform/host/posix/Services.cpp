@@ -145,12 +145,12 @@ std::string Utf8ToCp932(std::string_view utf8) {
 
 std::string Cp932ToUtf8(std::string_view bytes) { return ToUtf8(bytes); }
 
-PlatformTesting::ClockReading ReadLocalClock() {
+ClockReading ReadLocalClock() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
     ::localtime_r(&now.tv_sec, &local);
-    PlatformTesting::ClockReading r;
+    ClockReading r;
     r.Year = local.tm_year + 1900;
     r.Month = local.tm_mon + 1;
     r.Day = local.tm_mday;
@@ -162,7 +162,7 @@ PlatformTesting::ClockReading ReadLocalClock() {
 }
 
 // The host has no Windows locale to read: the system's own Japanese one stands in.
-PlatformTesting::LocaleValues SystemLocale() { return PlatformTesting::JapaneseLocale(); }
+LocaleValues SystemLocale() { return JapaneseLocale(); }
 
 std::string ProgramFileName() {
     char path[4096];

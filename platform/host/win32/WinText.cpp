@@ -5,7 +5,6 @@
 #include <array>
 #include <vector>
 
-#include "platform/host/win32/Testing.hpp"
 #include "platform/rtl/FileNames.hpp"
 
 namespace {
@@ -143,18 +142,14 @@ std::wstring WithOwnNames(const std::wstring &path) {
 
 }  // namespace
 
-namespace Win32Testing {
+namespace WinText {
 
-void MapDrive(char written, char actual) {
+void MapDriveLetter(char written, char actual) {
     int i = LetterIndex(static_cast<wchar_t>(written));
     if (i < 0) return;
     DriveMap()[static_cast<std::size_t>(i)] =
         actual == '\0' ? '\0' : static_cast<char>(actual & ~0x20);
 }
-
-}  // namespace Win32Testing
-
-namespace WinText {
 
 std::optional<std::wstring> FromCp932(std::string_view bytes) {
     if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());

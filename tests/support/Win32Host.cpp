@@ -1,4 +1,6 @@
-// The Windows side of the tests' and benchmarks' helpers (Testing.hpp).
+// The Windows side of the tests' and benchmarks' helpers (Win32Host.h).
+#include "support/Win32Host.h"
+
 #include <windows.h>
 #include <winioctl.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/win32/Testing.hpp"
 #include "platform/host/win32/WinText.hpp"
 
 namespace {
@@ -113,6 +114,8 @@ HANDLE &LockOf(char letter) {
 }  // namespace
 
 namespace Win32Testing {
+
+void MapDrive(char written, char actual) { WinText::MapDriveLetter(written, actual); }
 
 std::optional<char> ClaimDriveLetter(const char *pool) {
     std::wstring folder = Wide(TempFolder()) + L"quindral-drive-letters";
