@@ -119,11 +119,11 @@ public:
         std::vector<std::uint64_t> hashes(static_cast<std::size_t>(count));
         for (int k = 0; k < count; ++k)
             hashes[static_cast<std::size_t>(k)] = Hash()(PrevNames[start + k].Bytes());
-        constexpr int ahead = 16;
+        constexpr int Ahead = 16;
         for (int j = start; j < start + count; ++j) {
             const std::size_t k = static_cast<std::size_t>(j - start);
-            if (j - start + ahead < count)
-                __builtin_prefetch(&table_[static_cast<std::size_t>(hashes[k + ahead]) & mask_], 1);
+            if (j - start + Ahead < count)
+                __builtin_prefetch(&table_[static_cast<std::size_t>(hashes[k + Ahead]) & mask_], 1);
             const std::string_view name = PrevNames[j].Bytes();
             const std::uint64_t hash = hashes[k];
             std::uint64_t &cell = table_[Cell(name, hash)];

@@ -59,7 +59,7 @@ TEST(AnsiStringTest, BytesGoBackToUtf8) {
 // A host whose iconv lacks code page 932 would give every text back as it came, its UTF-8
 // bytes taken for the code page's: the program says so and ends instead.
 TEST(AnsiStringDeathTest, AHostWithoutTheCodePageSaysSoAndEnds) {
-    if (support::kWindowsHost) GTEST_SKIP() << "Windows always has code page 932";
+    if (support::WindowsHost) GTEST_SKIP() << "Windows always has code page 932";
     EXPECT_EXIT(
         {
             PlatformTesting::UseCodePageName("NO-SUCH-CODE-PAGE");

@@ -19,7 +19,7 @@ std::string Utf8(const std::wstring &wide) { return WinText::ToUtf8(wide); }
 
 // Wine's own request to its mount manager (include/ddk/mountmgr.h of Wine 8): drive
 // `letter` becomes the Unix folder that follows the record, or goes when none follows.
-constexpr DWORD kDefineUnixDrive =
+constexpr DWORD DefineUnixDrive =
     CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
 struct UnixDrive {
     ULONG size;
@@ -49,7 +49,7 @@ bool AskMountManager(char letter, const std::string &unixFolder) {
                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (manager == INVALID_HANDLE_VALUE) return false;
     DWORD returned = 0;
-    BOOL ok = ::DeviceIoControl(manager, kDefineUnixDrive, request.data(),
+    BOOL ok = ::DeviceIoControl(manager, DefineUnixDrive, request.data(),
                                 static_cast<DWORD>(request.size()), nullptr, 0, &returned, nullptr);
     ::CloseHandle(manager);
     return ok != 0;

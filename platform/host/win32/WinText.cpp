@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr UINT kCodePage = 932;
+constexpr UINT CodePage = 932;
 
 bool IsAscii(std::string_view bytes) {
     for (char c : bytes) {
@@ -43,12 +43,12 @@ std::optional<std::string> Narrow(std::wstring_view text) {
     if (text.empty()) return std::string();
     int size = static_cast<int>(text.size());
     BOOL usedDefault = FALSE;
-    int n = ::WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0,
+    int n = ::WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0,
                                   nullptr, &usedDefault);
     if (n <= 0 || usedDefault) return std::nullopt;
     std::string out(static_cast<std::size_t>(n), '\0');
     usedDefault = FALSE;
-    if (::WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, out.data(), n,
+    if (::WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, out.data(), n,
                               nullptr, &usedDefault) != n ||
         usedDefault) {
         return std::nullopt;
@@ -153,7 +153,7 @@ void MapDriveLetter(char written, char actual) {
 
 std::optional<std::wstring> FromCp932(std::string_view bytes) {
     if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
-    return Widen(kCodePage, bytes, MB_ERR_INVALID_CHARS);
+    return Widen(CodePage, bytes, MB_ERR_INVALID_CHARS);
 }
 
 std::optional<std::string> ToCp932(std::wstring_view text) {
@@ -163,7 +163,7 @@ std::optional<std::string> ToCp932(std::wstring_view text) {
         return out;
     }
     std::optional<std::string> bytes = Narrow(text);
-    if (!bytes || Widen(kCodePage, *bytes, MB_ERR_INVALID_CHARS) != std::wstring(text)) {
+    if (!bytes || Widen(CodePage, *bytes, MB_ERR_INVALID_CHARS) != std::wstring(text)) {
         return std::nullopt;
     }
     return bytes;
