@@ -122,9 +122,9 @@ struct NotInForm {};
 // that point here too (the first multiple of 99 above LongestLine), and nothing after
 // it is read.
 bool ReadLine(Crt::FILE *stream, std::string &line) {
-    constexpr std::size_t piece = 99;
-    constexpr std::size_t most = (LongestLine / piece + 1) * piece;
-    if (!Crt::fgetline(stream, line, most)) {
+    constexpr std::size_t Piece = 99;
+    constexpr std::size_t Most = (LongestLine / Piece + 1) * Piece;
+    if (!Crt::fgetline(stream, line, Most)) {
         if (Crt::ferror(stream) != 0) throw EReadError(Consts::SReadError);
         return false;
     }

@@ -576,7 +576,7 @@ TEST_F(SnapshotFiles, FailedWritesLeaveTheOldFiles) {
         SCOPED_TRACE(k.what);
         // Windows takes no read-only attribute of a folder as a refusal to make files in
         // it; only the POSIX host's user without write permission shows this case.
-        if (support::kWindowsHost && k.readOnly != nullptr && *k.readOnly == '\0') continue;
+        if (support::WindowsHost && k.readOnly != nullptr && *k.readOnly == '\0') continue;
         TempDrives::RemoveAll(kavru);
         TempDrives::MakeFolder(kavru);
         TempDrives::WriteBytes(txt, OlderBytes);
@@ -858,7 +858,7 @@ TEST_F(SnapshotFiles, StartFallsBackOnTheBackupThenOnANewSnapshot) {
         // A known difference: Wine moves no FIFO (MoveFileExW fails with error 87) and
         // replaces none (error 5), so under Wine a FIFO cannot be kept aside; Windows has
         // no FIFOs.
-        if (support::kWindowsHost && k.after.count("czenkai_2.txt") != 0) continue;
+        if (support::WindowsHost && k.after.count("czenkai_2.txt") != 0) continue;
         ResetRunState();
         DriveText = "C:";
         TempDrives::RemoveAll(kavru);
@@ -967,7 +967,7 @@ TEST_F(SnapshotFiles, AFileWhoseReadsNeverEndIsNoSnapshot) {
     const std::string notOpened =
         "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1"
         "\x81\x42";
-    if (support::kWindowsHost && notice == notOpened + backupUsed) {
+    if (support::WindowsHost && notice == notOpened + backupUsed) {
         GTEST_SKIP() << "Wine runs as an ordinary user here, who cannot open /proc/kmsg";
     }
     EXPECT_EQ(notice, notInForm + backupUsed);
