@@ -26,6 +26,26 @@ int PrevLimit() {
     return limit;
 }
 
+// Whether two texts hold the same bytes. Inline, eight bytes at a time: the comparison
+// makes two of these for each entry, most of them of 16 to 40 bytes that agree.
+bool Same(const AnsiString &a, const AnsiString &b) {
+    const std::string &x = a.Bytes();
+    const std::string &y = b.Bytes();
+    std::size_t size = x.size();
+    if (size != y.size()) return false;
+    const char *p = x.data();
+    const char *q = y.data();
+    for (; size >= 8; size -= 8, p += 8, q += 8) {
+        std::uint64_t u, v;
+        std::memcpy(&u, p, 8);
+        std::memcpy(&v, q, 8);
+        if (u != v) return false;
+    }
+    for (; size > 0; --size, ++p, ++q)
+        if (*p != *q) return false;
+    return true;
+}
+
 // The hash of a name's bytes under a key drawn once per process (SipHash-1-3). The
 // names come from the snapshot file, which whoever may write the data folder can shape;
 // with a key no file can know, no file can send its names to one run of the table's
@@ -95,74 +115,102 @@ const NameHash &Hash() {
 // scan makes that, a snapshot file may hold it): an entry is rewritten when any of its
 // previous entries has another stamp, which is the case whenever they disagree among
 // themselves, and otherwise when their one stamp differs from the current one.
+// A name is known by its first slot, counted from the section's start; the index holds
+// no copy of any text: its table's cells (two to four for each slot) and five bytes for
+// each slot.
 class SectionIndex {
 public:
-    struct Name {
-        std::string_view bytes;  // the name, as it stands in its first slot
-        int first;               // that slot
-        bool oneStamp;           // every slot of the name holds the stamp of the first
-    };
+    // No previous entry of the name.
+    static constexpr std::int32_t None = -1;
 
-    explicit SectionIndex(int start) : start_(start) {
-        const int limit = PrevLimit();
-        int count = 0;
-        for (int j = start; j < limit && PrevNames[j] != EndMark; ++j) ++count;
-        end_ = start + count;
-        slotNames_.reserve(static_cast<std::size_t>(count));
+    // `end` is the end mark's slot, or the first slot past the loaded ones. The slots
+    // are placed in the index in their order by Place and PlaceAll, and the index may
+    // be asked only once all are.
+    SectionIndex(int start, int end) : start_(start), end_(end) {
+        const std::size_t count = static_cast<std::size_t>(end - start);
         std::size_t size = 2;
-        while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
+        while (size < 2 * count) size *= 2;
         mask_ = size - 1;
         table_.assign(size, 0);
-        names_.reserve(static_cast<std::size_t>(count));
-        // The hashes first, so that the cell of a name some way ahead can be asked for
-        // while this one is placed: in a section of a million names the table's cells
-        // are far apart in memory, and waiting for each in turn is most of the work.
-        std::vector<std::uint64_t> hashes(static_cast<std::size_t>(count));
-        for (int k = 0; k < count; ++k)
-            hashes[static_cast<std::size_t>(k)] = Hash()(PrevNames[start + k].Bytes());
-        constexpr int ahead = 16;
-        for (int j = start; j < start + count; ++j) {
-            const std::size_t k = static_cast<std::size_t>(j - start);
-            if (j - start + ahead < count)
-                __builtin_prefetch(&table_[static_cast<std::size_t>(hashes[k + ahead]) & mask_], 1);
-            const std::string_view name = PrevNames[j].Bytes();
-            const std::uint64_t hash = hashes[k];
-            std::uint64_t &cell = table_[Cell(name, hash)];
-            if (cell == 0) {
-                names_.push_back({name, j, true});
-                cell = Tag(hash) | names_.size();
-                slotNames_.push_back(static_cast<std::uint32_t>(names_.size() - 1));
-                continue;
-            }
-            slotNames_.push_back(static_cast<std::uint32_t>(Number(cell)));
-            Name &known = names_[Number(cell)];
-            if (known.oneStamp && PrevStamps[j] != PrevStamps[known.first]) known.oneStamp = false;
-        }
+        firstOf_.resize(count);
+        mixed_.assign(count, 0);
+        for (std::size_t k = 0; k < Ahead && k < count; ++k) hashes_[k] = HashAt(k);
     }
 
-    // The previous entries of `name`, or none.
-    const Name *Find(const AnsiString &name) const {
+    // Places the next slot of the section, `slot` (counted from the list's start).
+    void Place(int slot) {
+        const std::size_t k = static_cast<std::size_t>(slot - start_);
+        const std::size_t count = static_cast<std::size_t>(end_ - start_);
+        // The hash of the name some slots ahead is made now, and its cell asked for,
+        // so that it is near when that name is placed: in a section of a million names
+        // the table's cells are far apart in memory, and waiting for each in turn is
+        // most of the work.
+        const std::uint64_t hash = hashes_[k % Ahead];
+        if (k + Ahead < count) {
+            const std::uint64_t later = HashAt(k + Ahead);
+            hashes_[k % Ahead] = later;
+            __builtin_prefetch(&table_[static_cast<std::size_t>(later) & mask_], 1);
+        }
+        std::uint64_t &cell = table_[Cell(PrevNames[slot].Bytes(), hash)];
+        if (cell == 0) {
+            cell = Tag(hash) | (k + 1);
+            firstOf_[k] = static_cast<std::int32_t>(k);
+            return;
+        }
+        const std::int32_t first = Number(cell);
+        firstOf_[k] = first;
+        if (mixed_[static_cast<std::size_t>(first)] == 0 &&
+            !Same(PrevStamps[slot], PrevStamps[start_ + first]))
+            mixed_[static_cast<std::size_t>(first)] = 1;
+    }
+
+    // Places the slots from `slot` to the section's end.
+    void PlaceAll(int slot) {
+        for (; slot < end_; ++slot) Place(slot);
+    }
+
+    // Whether the name in `slot` (counted from the list's start, in the section) stands
+    // in the section with more than one stamp.
+    bool Mixed(int slot) const {
+        return mixed_[static_cast<std::size_t>(
+                   firstOf_[static_cast<std::size_t>(slot - start_)])] != 0;
+    }
+
+    // The first slot (from the section's start) of the previous entries of `name`, or
+    // None.
+    std::int32_t Find(const AnsiString &name) const {
         const std::string_view bytes = name.Bytes();
         const std::uint64_t cell = table_[Cell(bytes, Hash()(bytes))];
-        return cell == 0 ? nullptr : &names_[Number(cell)];
+        return cell == 0 ? None : Number(cell);
     }
 
-    // The previous entries of the name in `slot`, where that slot is in the section;
-    // otherwise none.
-    const Name *At(int slot) const {
-        if (slot < start_ || slot >= end_) return nullptr;
-        return &names_[slotNames_[static_cast<std::size_t>(slot - start_)]];
+    // The first slot of the name in `slot` (counted from the list's start), where that
+    // slot is in the section; otherwise None.
+    std::int32_t At(int slot) const {
+        if (slot < start_ || slot >= end_) return None;
+        return firstOf_[static_cast<std::size_t>(slot - start_)];
     }
+
+    // Whether the current entry at `now` is rewritten against the previous entries
+    // whose first slot is `first`.
+    bool Rewritten(std::int32_t first, int now) const {
+        return mixed_[static_cast<std::size_t>(first)] != 0 ||
+               !Same(PrevStamps[start_ + first], NowStamps[now]);
+    }
+
     int Start() const { return start_; }
     int Count() const { return end_ - start_; }
 
 private:
-    // The hash's upper 32 bits, kept in the cell beside the name's number, so that a
+    std::uint64_t HashAt(std::size_t k) const {
+        return Hash()(PrevNames[start_ + static_cast<int>(k)].Bytes());
+    }
+    // The hash's upper 32 bits, kept in the cell beside the name's first slot, so that a
     // probe reads a name's bytes only where they agree; its lower bits pick the cell.
     static std::uint64_t Tag(std::uint64_t hash) { return hash & ~std::uint64_t{0xFFFFFFFFu}; }
-    // The index into names_ that a filled cell holds.
-    static std::size_t Number(std::uint64_t cell) {
-        return static_cast<std::size_t>(cell & 0xFFFFFFFFu) - 1;
+    // The first slot that a filled cell holds.
+    static std::int32_t Number(std::uint64_t cell) {
+        return static_cast<std::int32_t>(cell & 0xFFFFFFFFu) - 1;
     }
 
     // The cell that holds `name`, or the empty cell where it would go (open addressing,
@@ -172,43 +220,79 @@ private:
         for (std::size_t at = static_cast<std::size_t>(hash) & mask_;; at = (at + 1) & mask_) {
             const std::uint64_t cell = table_[at];
             if (cell == 0) return at;
-            if ((cell & ~std::uint64_t{0xFFFFFFFFu}) == tag && names_[Number(cell)].bytes == name)
+            if ((cell & ~std::uint64_t{0xFFFFFFFFu}) == tag &&
+                PrevNames[start_ + Number(cell)].Bytes() == name)
                 return at;
         }
     }
 
+    static constexpr std::size_t Ahead = 16;
+
     int start_ = 0;
-    int end_ = 0;  // the end mark's slot, or the first slot past the loaded ones
-    std::vector<Name> names_;
-    // For each slot of the section, the index into names_ of its name.
-    std::vector<std::uint32_t> slotNames_;
-    // Tag() of the name's hash and 1 + its index into names_; 0: empty.
+    int end_ = 0;
+    // The hashes of the names of the next Ahead slots to be placed.
+    std::uint64_t hashes_[Ahead] = {};
+    // For each slot of the section, the first slot of its name.
+    std::vector<std::int32_t> firstOf_;
+    // At a name's first slot: 1 where its slots hold more than one stamp.
+    std::vector<std::uint8_t> mixed_;
+    // Tag() of the name's hash and 1 + its first slot; 0: empty.
     std::vector<std::uint64_t> table_;
     std::size_t mask_ = 0;
 };
 
-// For each current entry from `slot` up to the section's end mark, the previous entries
-// of its name in `previous` (none where it has none). Both passes over a section use
-// them, so that each name is looked up once.
-using Matches = std::vector<const SectionIndex::Name *>;
+// The end of the previous section at `start`: its end mark's slot, or the first slot
+// past the loaded ones.
+int SectionEnd(int start) {
+    const int limit = PrevLimit();
+    int end = start;
+    while (end < limit && PrevNames[end] != EndMark) ++end;
+    return end;
+}
 
-Matches Match(const SectionIndex &previous, int slot) {
+// What each current entry from `slot` up to the section's end mark is against its
+// previous entries in `previous`. Both passes over a section use it, so that each name is
+// looked up once, and its stamp compared while its bytes are at hand.
+enum class Outcome : std::uint8_t { Unchanged, Rewritten, Added };
+using Matches = std::vector<Outcome>;
+
+Matches Match(SectionIndex &previous, int slot) {
     Matches matches;
     matches.reserve(static_cast<std::size_t>(previous.Count()) + 1);
-    // A folder is listed in the same order at each scan, so the slot after the last one
-    // found is tried first: where little has changed, both lists are read side by side
-    // and hardly a name is looked up.
-    int next = previous.Start();
+    // A folder is listed in the same order at each scan. As long as both lists agree
+    // name by name from the start, each previous slot is placed in the index as its name
+    // is compared, so that where nothing has changed each name is read once.
+    const int start = previous.Start();
+    const int end = start + previous.Count();
+    int next = start;
+    for (; next < end && NowNames[slot] != EndMark && Same(PrevNames[next], NowNames[slot]);
+         ++next, ++slot) {
+        previous.Place(next);
+        matches.push_back(Same(PrevStamps[next], NowStamps[slot]) ? Outcome::Unchanged
+                                                                  : Outcome::Rewritten);
+    }
+    previous.PlaceAll(next);
+    // A name that stands more than once with more than one stamp is rewritten, whatever
+    // the stamp of the slot it was found in.
+    for (int k = start; k < next; ++k)
+        if (previous.Mixed(k)) matches[static_cast<std::size_t>(k - start)] = Outcome::Rewritten;
+    // From there on, the slot after the last one found is tried first: where little has
+    // changed, both lists are still read side by side and hardly a name is looked up.
     for (; NowNames[slot] != EndMark; ++slot) {
         const AnsiString &name = NowNames[slot];
-        const SectionIndex::Name *known = previous.At(next);
-        if (known != nullptr && PrevNames[next] == name) {
+        std::int32_t known = previous.At(next);
+        if (known != SectionIndex::None && Same(PrevNames[next], name)) {
             ++next;
         } else {
             known = previous.Find(name);
-            if (known != nullptr) next = known->first + 1;
+            if (known != SectionIndex::None) next = start + known + 1;
         }
-        matches.push_back(known);
+        if (known == SectionIndex::None)
+            matches.push_back(Outcome::Added);
+        else if (previous.Rewritten(known, slot))
+            matches.push_back(Outcome::Rewritten);
+        else
+            matches.push_back(Outcome::Unchanged);
     }
     return matches;
 }
@@ -237,9 +321,7 @@ void AppendEntryLine(TStrings *report, int padLimit) {
 void Rewritten(TStrings *report, const Matches &matches) {
     FoundAny = 0;
     for (std::size_t k = 0; NowNames[ListIndex] != EndMark; ++k, ++ListIndex) {
-        const SectionIndex::Name *known = matches[k];
-        if (known != nullptr &&
-            (!known->oneStamp || PrevStamps[known->first] != NowStamps[ListIndex])) {
+        if (matches[k] == Outcome::Rewritten) {
             AppendEntryLine(report, 25);
             FoundAny = 1;
             ++ReportedEntries;
@@ -250,7 +332,7 @@ void Rewritten(TStrings *report, const Matches &matches) {
 void Added(TStrings *report, const Matches &matches) {
     FoundAny = 0;
     for (std::size_t k = 0; NowNames[ListIndex] != EndMark; ++k, ++ListIndex) {
-        if (matches[k] == nullptr) {
+        if (matches[k] == Outcome::Added) {
             AppendEntryLine(report, 20);
             FoundAny = 1;
             ++ReportedEntries;
@@ -276,12 +358,12 @@ AnsiString TwoDigits(int n) {
 }  // namespace
 
 void FindRewritten(TStrings *Report) {
-    const SectionIndex previous(PrevStart);
+    SectionIndex previous(PrevStart, SectionEnd(PrevStart));
     Rewritten(Report, Match(previous, ListIndex));
 }
 
 void FindAdded(TStrings *Report) {
-    const SectionIndex previous(PrevStart);
+    SectionIndex previous(PrevStart, SectionEnd(PrevStart));
     Added(Report, Match(previous, ListIndex));
 }
 
@@ -290,18 +372,16 @@ void CompareAndReport(TStrings *Report) {
     // the Windows section ends with them and the System section is taken as empty:
     // PrevSystemStart is then one past the last loaded slot (1 when none was loaded),
     // so the passes over it find nothing to compare with and the gate stays open.
-    const int limit = PrevLimit();
-    int firstMark = 0;
-    while (firstMark < limit && PrevNames[firstMark] != EndMark) ++firstMark;
+    const int firstMark = SectionEnd(0);
     PrevSystemStart = firstMark + 1;
     // Each previous section is indexed once, and each current name looked up once, for
     // both passes over its section.
     int nowSystemStart = 0;
     while (NowNames[nowSystemStart] != EndMark) ++nowSystemStart;
     ++nowSystemStart;
-    const SectionIndex windowsIndex(0);
+    SectionIndex windowsIndex(0, firstMark);
     const Matches windows = Match(windowsIndex, 0);
-    const SectionIndex systemIndex(PrevSystemStart);
+    SectionIndex systemIndex(PrevSystemStart, SectionEnd(PrevSystemStart));
     const Matches system = Match(systemIndex, nowSystemStart);
 
     ReportedEntries = 0;

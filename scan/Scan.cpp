@@ -5,9 +5,6 @@
 
 namespace {
 
-// The search mask of every search of the system: entries with any attribute bit.
-constexpr int AllEntries = 0x3F;
-
 // How ListFolder listed the folder ScanDir, for ScanFolders to record.
 FolderOutcome Listed;
 
@@ -53,7 +50,7 @@ void LocateWindowsFolder() {
     WinDirName = "Windows";
     WindowsFolderFound = true;
     for (const Probe &probe : Probes) {
-        if (SearchFirst(probe.file, AllEntries, SearchRec) == 0) {
+        if (SearchFirst(probe.file, faAnyFile, SearchRec) == 0) {
             DriveText = probe.drive;
             WinDirName = probe.winDir;
             SearchClose(SearchRec);
@@ -66,7 +63,7 @@ void LocateWindowsFolder() {
     // user set up, there is nothing to watch, and nothing may be made in its name.
     bool folder = false;
     if (DriveText.Length() == 2 &&
-        SearchFirst(DriveText + "\\" + WinDirName, AllEntries, SearchRec) == 0) {
+        SearchFirst(DriveText + "\\" + WinDirName, faAnyFile, SearchRec) == 0) {
         folder = (SearchRec.Attr & faDirectory) != 0;
         SearchClose(SearchRec);
     }
@@ -108,7 +105,7 @@ void ScanFolders() {
 }
 
 void ListFolder() {
-    int found = SearchFirst(ScanDir + "*.*", AllEntries, SearchRec);
+    int found = SearchFirst(ScanDir + "*.*", faAnyFile, SearchRec);
     PrevStart = 1;
     Listed = FolderOutcome{FolderPath(), FolderListed, 0};
     // A folder with nothing in it is listed whole; one that is not there, or that could
@@ -124,7 +121,7 @@ void ListFolder() {
         // The stamp comes from the entry's local time as a value, which a year the
         // packed form cannot hold still has.
         AnsiString name = ScanDir + SearchRec.Name;
-        if (SearchRec.Attr == 0x10) name += "<Dir>";
+        if (SearchRec.Attr == faDirectory) name += "<Dir>";
         WriteEntry(name, DateTimeText(SearchRec.TimeStamp));
         ListIndex = ListIndex + 1;
         next = SearchNext(SearchRec);

@@ -8,6 +8,8 @@
 #include "snapshot/Snapshot.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -120,9 +122,9 @@ struct NotInForm {};
 // that point here too (the first multiple of 99 above LongestLine), and nothing after
 // it is read.
 bool ReadLine(Crt::FILE *stream, std::string &line) {
-    constexpr std::size_t piece = 99;
-    constexpr std::size_t most = (LongestLine / piece + 1) * piece;
-    if (!Crt::fgetline(stream, line, most)) {
+    constexpr std::size_t Piece = 99;
+    constexpr std::size_t Most = (LongestLine / Piece + 1) * Piece;
+    if (!Crt::fgetline(stream, line, Most)) {
         if (Crt::ferror(stream) != 0) throw EReadError(Consts::SReadError);
         return false;
     }
@@ -132,17 +134,36 @@ bool ReadLine(Crt::FILE *stream, std::string &line) {
     return true;
 }
 
-// The lines of one snapshot file, up to its System end mark.
+// The lines of one snapshot file, up to its System end mark, in lists that become the
+// previous lists whole: each text is made once, in the slot it keeps.
 struct Snapshot {
     AnsiString date;
     AnsiString time;
-    std::vector<AnsiString> names;
-    std::vector<AnsiString> stamps;
+    DynamicArray<AnsiString> names;
+    DynamicArray<AnsiString> stamps;
+    int count = 0;
 };
 
-// Reads the lines of the open SnapFile, up to the stamp line of the System end mark;
-// whatever follows is never read. NotInForm where the lines are not in the written form.
-Snapshot ReadLines() {
+// Whether `text` holds a NUL byte: eight bytes at a time, inline, as each of a million
+// lines is looked at.
+bool HoldsNul(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    const char *p = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (((word - ones) & ~word & highs) != 0) return true;
+    }
+    for (; left > 0; --left, ++p)
+        if (*p == '\0') return true;
+    return false;
+}
+
+// Reads the lines of the open SnapFile, `size` bytes long, up to the stamp line of the
+// System end mark; whatever follows is never read. NotInForm where the lines are not in
+// the written form.
+Snapshot ReadLines(long long size) {
     Snapshot snapshot;
     std::string line;
     std::size_t bytes = 0;
@@ -159,21 +180,52 @@ Snapshot ReadLines() {
             text.remove_suffix(1);
         // A NUL inside a text is no part of the written form, and would cut the text
         // short when it is written again.
-        if (text.find('\0') != std::string_view::npos) throw NotInForm();
+        if (HoldsNul(text)) throw NotInForm();
         return AnsiString::FromBytes(text);
     };
     snapshot.date = next();
     snapshot.time = next();
     int marks = 0;
+    int &count = snapshot.count;
     while (marks < 2) {
-        if (snapshot.names.size() == MostPairs) throw NotInForm();
-        AnsiString name = next();
-        AnsiString stamp = next();
+        if (static_cast<std::size_t>(count) == MostPairs) throw NotInForm();
+        // Room for ListSlots pairs first. Then room for as many pairs as the file's
+        // size holds at the length of those, and some more, so that the lists of a
+        // million entries are made about once; twice the room where that runs out.
+        if (count == snapshot.names.Length()) {
+            long long room = count < ListSlots ? ListSlots : 2LL * count;
+            if (count == ListSlots) {
+                const long long likely = size * count / static_cast<long long>(bytes) * 21 / 20;
+                if (likely > room) room = likely;
+            }
+            if (room > static_cast<long long>(MostPairs)) room = MostPairs;
+            snapshot.names.SetLength(static_cast<int>(room));
+            snapshot.stamps.SetLength(static_cast<int>(room));
+        }
+        AnsiString &name = snapshot.names[count];
+        name = next();
+        snapshot.stamps[count] = next();
         if (name == EndMark) ++marks;
-        snapshot.names.push_back(std::move(name));
-        snapshot.stamps.push_back(std::move(stamp));
+        ++count;
     }
     return snapshot;
+}
+
+// The lists of `snapshot` as long as the previous lists would be once grown to hold its
+// pairs, with the slots past the pairs holding what the previous lists hold there.
+void TakeOverTail(Snapshot &snapshot) {
+    int names = PrevNames.Length();
+    int stamps = PrevStamps.Length();
+    while (snapshot.count - 1 >= names) {
+        names += ListSlots;
+        stamps = names;
+    }
+    snapshot.names.SetLength(names);
+    snapshot.stamps.SetLength(stamps);
+    for (int slot = snapshot.count; slot < PrevNames.Length() && slot < names; ++slot)
+        snapshot.names[slot] = std::move(PrevNames[slot]);
+    for (int slot = snapshot.count; slot < PrevStamps.Length() && slot < stamps; ++slot)
+        snapshot.stamps[slot] = std::move(PrevStamps[slot]);
 }
 
 // Loads the snapshot file `path` into the previous lists; they change only when the
@@ -194,7 +246,7 @@ void LoadSnapshot(const AnsiString &path) {
         long long size = Crt::freadlimit(SnapFile);
         if (size < 0) throw EReadError(Consts::SReadError);
         if (size == 0) throw NotInForm();
-        snapshot = ReadLines();
+        snapshot = ReadLines(size);
     } catch (const NotInForm &) {
         whole = false;
     } catch (...) {
@@ -206,15 +258,14 @@ void LoadSnapshot(const AnsiString &path) {
     SnapFile = nullptr;
     if (!whole) throw EReadError(Format(SBadSnapshot, {path}));
 
-    PrevDate = snapshot.date;
-    PrevTime = snapshot.time;
-    int count = static_cast<int>(snapshot.names.size());
-    MakeRoom(PrevNames, PrevStamps, count - 1);
-    for (ListIndex = 0; ListIndex < count; ++ListIndex) {
-        PrevNames[ListIndex] = std::move(snapshot.names[static_cast<std::size_t>(ListIndex)]);
-        PrevStamps[ListIndex] = std::move(snapshot.stamps[static_cast<std::size_t>(ListIndex)]);
-    }
-    PrevCount = count;
+    // The lists read become the previous lists; the slots past the loaded ones keep what
+    // they held.
+    TakeOverTail(snapshot);
+    PrevDate = std::move(snapshot.date);
+    PrevTime = std::move(snapshot.time);
+    PrevNames = std::move(snapshot.names);
+    PrevStamps = std::move(snapshot.stamps);
+    PrevCount = snapshot.count;
     ListIndex = 0;
 }
 

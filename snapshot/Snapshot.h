@@ -24,7 +24,7 @@ AnsiString DataFolderRefusal();
 // says which of these it was. Returns what the user is to be told: nothing when the
 // snapshot file was loaded. Fails only where the files cannot be kept or written.
 AnsiString ReadSnapshotOrBackup();
-// The previous snapshot becomes the current scan.
+// The current scan becomes the previous snapshot (its date, time, names and stamps).
 void CopyNowToPrev();
 // At start-up: the data folder and both files from a scan, when neither file stands in
 // it. Not where one does (a link included), whether or not it can be used: Start then

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "compare/Compare.h"
-#include "platform/host/win32/Testing.hpp"
 #include "platform/rtl/Stdio.hpp"
 #include "scan/RunState.h"
 #include "scan/Scan.h"
 #include "snapshot/Snapshot.h"
+#include "support/Win32Host.h"
 #include "tests/compare/ReferenceWalks.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/host/win32/Testing.hpp"
 #include "platform/vcl/Forms.hpp"
 #include "platform/widgetset/headless/HeadlessWidgetSet.hpp"
 #include "platform/widgetset/win32/Win32WidgetSet.hpp"
 #include "scan/RunState.h"
+#include "support/Win32Host.h"
 // After the platform's headers, whose names its macros take.
 #include "platform/widgetset/win32/Win32Api.hpp"
 

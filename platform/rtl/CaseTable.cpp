@@ -16,7 +16,7 @@ struct Pair {
 };
 
 // 1163 units have an upper case other than themselves.
-constexpr Pair kUpper[] = {
+constexpr Pair UpperPairs[] = {
     {0x0061, 0x0041}, {0x0062, 0x0042}, {0x0063, 0x0043}, {0x0064, 0x0044}, {0x0065, 0x0045},
     {0x0066, 0x0046}, {0x0067, 0x0047}, {0x0068, 0x0048}, {0x0069, 0x0049}, {0x006A, 0x004A},
     {0x006B, 0x004B}, {0x006C, 0x004C}, {0x006D, 0x004D}, {0x006E, 0x004E}, {0x006F, 0x004F},
@@ -253,7 +253,7 @@ constexpr Pair kUpper[] = {
 };
 
 // 1163 units have a lower case other than themselves.
-constexpr Pair kLower[] = {
+constexpr Pair LowerPairs[] = {
     {0x0041, 0x0061}, {0x0042, 0x0062}, {0x0043, 0x0063}, {0x0044, 0x0064}, {0x0045, 0x0065},
     {0x0046, 0x0066}, {0x0047, 0x0067}, {0x0048, 0x0068}, {0x0049, 0x0069}, {0x004A, 0x006A},
     {0x004B, 0x006B}, {0x004C, 0x006C}, {0x004D, 0x006D}, {0x004E, 0x006E}, {0x004F, 0x006F},
@@ -502,12 +502,12 @@ char16_t Map(const Pair (&pairs)[N], char16_t c) {
 // ASCII, the bulk of file names, needs no search.
 char16_t Upper(char16_t c) {
     if (c < 0x80) return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
-    return Map(kUpper, c);
+    return Map(UpperPairs, c);
 }
 
 char16_t Lower(char16_t c) {
     if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c;
-    return Map(kLower, c);
+    return Map(LowerPairs, c);
 }
 
 }  // namespace CaseTable

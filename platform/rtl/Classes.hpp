@@ -63,9 +63,11 @@ public:
     virtual AnsiString Text() const;
     virtual void SetText(const AnsiString &text);
 
-    // Writes the text of the list to a file, which is created or emptied. EFCreateError
-    // (SFCreateError with the path) when the file cannot be created, EWriteError
-    // (SWriteError) when not all of it could be written; the file is closed either way.
+    // Writes the text of the list to a new file that then replaces the file of that name
+    // (Crt::fopenreplacement), whose old bytes stay whole until then. EFCreateError
+    // (SFCreateError with the path) when the new file cannot be made or put in place,
+    // EWriteError (SWriteError) when not all of it could be written; either way the old
+    // file stays as it was and the new one is removed.
     void SaveToFile(const AnsiString &fileName) const;
 };
 

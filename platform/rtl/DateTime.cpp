@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::int64_t kMSecsPerDay = 86400000;
+constexpr std::int64_t MSecsPerDay = 86400000;
 
 // Days from 1 January 1970 to a date of the (proleptic) Gregorian calendar.
 std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
@@ -35,13 +35,13 @@ void CivilFromDays(std::int64_t z, std::int64_t &y, int &m, int &d) {
 }
 
 // 30 December 1899, day 0 of the date-time value, counted from 1 January 1970.
-const std::int64_t kEpoch = DaysFromCivil(1899, 12, 30);
+const std::int64_t Epoch = DaysFromCivil(1899, 12, 30);
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int DaysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+    static const int MonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeap(y) ? 29 : MonthDays[m - 1];
 }
 
 // Splits a value into its day and its milliseconds of the day, rounded to the nearest
@@ -49,34 +49,34 @@ int DaysInMonth(int y, int m) {
 // before day 0 the whole part is the day and the fraction, taken positive, the time.
 void Split(TDateTime value, std::int64_t &day, std::int64_t &msec) {
     if (value >= 0) {
-        std::int64_t total = std::llround(value * static_cast<double>(kMSecsPerDay));
-        day = total / kMSecsPerDay;
-        msec = total % kMSecsPerDay;
+        std::int64_t total = std::llround(value * static_cast<double>(MSecsPerDay));
+        day = total / MSecsPerDay;
+        msec = total % MSecsPerDay;
         return;
     }
     double whole = std::trunc(value);
     day = static_cast<std::int64_t>(whole);
-    msec = std::llround((whole - value) * static_cast<double>(kMSecsPerDay));
-    if (msec >= kMSecsPerDay) {
-        msec -= kMSecsPerDay;
+    msec = std::llround((whole - value) * static_cast<double>(MSecsPerDay));
+    if (msec >= MSecsPerDay) {
+        msec -= MSecsPerDay;
         day += 1;
     }
 }
 
-std::function<PlatformTesting::ClockReading()> &ClockHook() {
-    static std::function<PlatformTesting::ClockReading()> hook;
+std::function<HostServices::ClockReading()> &ClockHook() {
+    static std::function<HostServices::ClockReading()> hook;
     return hook;
 }
 
-PlatformTesting::ClockReading ReadClock() {
+HostServices::ClockReading ReadClock() {
     if (ClockHook()) return ClockHook()();
     return HostServices::ReadLocalClock();
 }
 
 // ---- The locale ---------------------------------------------------------------------
 
-PlatformTesting::LocaleValues &InstalledLocale() {
-    static PlatformTesting::LocaleValues values = HostServices::SystemLocale();
+HostServices::LocaleValues &InstalledLocale() {
+    static HostServices::LocaleValues values = HostServices::SystemLocale();
     return values;
 }
 
@@ -109,7 +109,7 @@ std::vector<Forms::Field> ParseShortDate(const AnsiString &form) {
     bool quoted = false;
     for (std::size_t i = 0; i < b.size();) {
         unsigned char c = static_cast<unsigned char>(b[i]);
-        if (IsCp932LeadByte(c) && i + 1 < b.size()) {
+        if (Cp932CharLength(b, i) == 2) {
             i += 2;
             continue;
         }
@@ -129,7 +129,7 @@ std::vector<Forms::Field> ParseShortDate(const AnsiString &form) {
     return fields;
 }
 
-Forms BuildForms(const PlatformTesting::LocaleValues &v) {
+Forms BuildForms(const HostServices::LocaleValues &v) {
     Forms f;
     f.dateFields = ParseShortDate(ValueOr(v.ShortDate, "m/d/yy"));
     if (f.dateFields.empty()) f.dateFields = ParseShortDate("m/d/yy");
@@ -162,11 +162,7 @@ bool &BirthTimes() {
 
 }  // namespace
 
-namespace PlatformTesting {
-
-void SetClock(std::function<ClockReading()> clock) { ClockHook() = std::move(clock); }
-
-LocaleValues HostLocale() { return HostServices::SystemLocale(); }
+namespace HostServices {
 
 LocaleValues JapaneseLocale() {
     LocaleValues v;
@@ -181,6 +177,14 @@ LocaleValues JapaneseLocale() {
     return v;
 }
 
+}  // namespace HostServices
+
+namespace PlatformTesting {
+
+void SetClock(std::function<ClockReading()> clock) { ClockHook() = std::move(clock); }
+
+LocaleValues HostLocale() { return HostServices::SystemLocale(); }
+
 void InstallLocale(const LocaleValues &values) { InstalledLocale() = values; }
 
 void AnnounceSettingsChange() { CurrentForms() = BuildForms(InstalledLocale()); }
@@ -194,9 +198,9 @@ namespace DateTimeInternal {
 bool BirthTimesUsed() { return BirthTimes(); }
 
 TDateTime FromLocalFields(std::int64_t year, int month, int day, int hour, int minute, int second) {
-    std::int64_t days = DaysFromCivil(year, month, day) - kEpoch;
+    std::int64_t days = DaysFromCivil(year, month, day) - Epoch;
     double time = static_cast<double>(hour * 3600000 + minute * 60000 + second * 1000) /
-                  static_cast<double>(kMSecsPerDay);
+                  static_cast<double>(MSecsPerDay);
     return static_cast<double>(days) + (days >= 0 ? time : -time);
 }
 
@@ -207,7 +211,7 @@ TDateTime EncodeDate(int year, int month, int day) {
         day > DaysInMonth(year, month)) {
         throw EConvertError(Consts::SInvalidDate);
     }
-    return static_cast<double>(DaysFromCivil(year, month, day) - kEpoch);
+    return static_cast<double>(DaysFromCivil(year, month, day) - Epoch);
 }
 
 TDateTime EncodeTime(int hour, int min, int sec, int msec) {
@@ -216,7 +220,7 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec) {
         throw EConvertError(Consts::SInvalidTime);
     }
     return static_cast<double>(hour * 3600000 + min * 60000 + sec * 1000 + msec) /
-           static_cast<double>(kMSecsPerDay);
+           static_cast<double>(MSecsPerDay);
 }
 
 void DecodeDate(TDateTime value, int &year, int &month, int &day) {
@@ -224,7 +228,7 @@ void DecodeDate(TDateTime value, int &year, int &month, int &day) {
     std::int64_t ms = 0;
     Split(value, d, ms);
     std::int64_t y = 0;
-    CivilFromDays(d + kEpoch, y, month, day);
+    CivilFromDays(d + Epoch, y, month, day);
     year = static_cast<int>(y);
 }
 
@@ -248,12 +252,12 @@ TDateTime FileDateToDateTime(int fileDate) {
 }
 
 TDateTime Date() {
-    PlatformTesting::ClockReading r = ReadClock();
+    HostServices::ClockReading r = ReadClock();
     return EncodeDate(r.Year, r.Month, r.Day);
 }
 
 TDateTime Time() {
-    PlatformTesting::ClockReading r = ReadClock();
+    HostServices::ClockReading r = ReadClock();
     return EncodeTime(r.Hour, r.Minute, r.Second, r.Millisecond);
 }
 

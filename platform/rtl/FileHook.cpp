@@ -1,5 +1,6 @@
-// The tests' hooks on the host's file steps (Testing.hpp).
+// The tests' hooks on the host's file steps and its code page conversion (Testing.hpp).
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "platform/rtl/Testing.hpp"
@@ -14,6 +15,11 @@ std::function<int(PlatformTesting::FileStep, const AnsiString &)> &FileHook() {
 bool &NamedNewFiles() {
     static bool forced = false;
     return forced;
+}
+
+std::string &CodePage() {
+    static std::string name = "CP932";
+    return name;
 }
 
 }  // namespace
@@ -31,5 +37,9 @@ int FileStepFault(FileStep step, const AnsiString &path) {
 bool ForceNamedNewFiles(bool force) { return std::exchange(NamedNewFiles(), force); }
 
 bool NamedNewFilesForced() { return NamedNewFiles(); }
+
+std::string UseCodePageName(std::string name) { return std::exchange(CodePage(), std::move(name)); }
+
+std::string CodePageName() { return CodePage(); }
 
 }  // namespace PlatformTesting

@@ -10,11 +10,11 @@
 namespace FileNames {
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
-constexpr char32_t kInvalid = 0xFFFFFFFF;
+constexpr char16_t Replacement = 0xFFFD;
+constexpr char32_t NoCharacter = 0xFFFFFFFF;
 
 // Reads the UTF-8 sequence at p[i] as Wine reads it. Returns the bytes it takes; `c` is
-// the code point, or kInvalid for bytes that are no character (they read as one U+FFFD).
+// the code point, or NoCharacter for bytes that are no character (they read as one U+FFFD).
 std::size_t ReadUtf8(const unsigned char *p, std::size_t n, std::size_t i, char32_t &c) {
     unsigned char b = p[i];
     if (b < 0x80) {
@@ -25,7 +25,7 @@ std::size_t ReadUtf8(const unsigned char *p, std::size_t n, std::size_t i, char3
                          : b >= 0xE0 && b <= 0xEF ? 2
                          : b >= 0xF0 && b <= 0xF4 ? 3
                                                   : 0;
-    c = kInvalid;
+    c = NoCharacter;
     if (follow == 0) return 1;
     // A sequence that the end of the name cuts short takes the rest of the name with it.
     if (i + 1 + follow > n) return n - i;
@@ -115,11 +115,11 @@ struct ShortParts {
     std::string ext;  // "." and up to three characters, or empty
 
     std::string With(unsigned h) const {
-        static const char kHashChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+        static const char HashChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
         std::string out = base;
-        out += kHashChars[(h >> 10) & 31];
-        out += kHashChars[(h >> 5) & 31];
-        out += kHashChars[h & 31];
+        out += HashChars[(h >> 10) & 31];
+        out += HashChars[(h >> 5) & 31];
+        out += HashChars[h & 31];
         return out + ext;
     }
 };
@@ -173,8 +173,8 @@ HostName FromUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < n;) {
         char32_t c = 0;
         std::size_t len = ReadUtf8(p, n, i, c);
-        lost = lost || c == kInvalid;
-        AppendUtf16(name.wide, c == kInvalid ? kReplacement : c);
+        lost = lost || c == NoCharacter;
+        AppendUtf16(name.wide, c == NoCharacter ? Replacement : c);
         i += len;
     }
     if (!lost) return name;
@@ -183,7 +183,7 @@ HostName FromUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < n;) {
         char32_t c = 0;
         std::size_t len = ReadUtf8(p, n, i, c);
-        if (c != kInvalid) {
+        if (c != NoCharacter) {
             AppendUtf16(name.distinct, c);
         } else {
             for (std::size_t k = i; k < i + len; ++k) {

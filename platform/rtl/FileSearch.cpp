@@ -16,11 +16,11 @@ using FileSearchHost::Entry;
 namespace {
 
 // Windows' error codes of an open search, which it returns as the run-time library does.
-constexpr int kInvalidHandle = 6;
-constexpr int kNoMoreFiles = 18;
+constexpr int InvalidHandle = 6;
+constexpr int NoMoreFiles = 18;
 
 // The attribute bits that must be asked for to be reported.
-constexpr int kSpecial = faHidden | faSysFile | faVolumeID | faDirectory;
+constexpr int SpecialBits = faHidden | faSysFile | faVolumeID | faDirectory;
 
 // Each entry is handed out once, so its name moves into the record.
 void Fill(TSearchRec &rec, Entry &e) {
@@ -44,13 +44,13 @@ struct TSearchListing {
 // 0 with the first entry, else Windows' error code, with no search open.
 int SearchFirst(const AnsiString &path, int attr, TSearchRec &rec) {
     rec.FindHandle.reset();
-    rec.ExcludeAttr = ~attr & kSpecial;
+    rec.ExcludeAttr = ~attr & SpecialBits;
 
     // Split off the last component, minding the second byte of double-byte characters.
     const std::string &b = path.Bytes();
     std::size_t split = std::string::npos;
     for (std::size_t i = 0; i < b.size(); ++i) {
-        if (IsCp932LeadByte(static_cast<unsigned char>(b[i])) && i + 1 < b.size()) {
+        if (Cp932CharLength(b, i) == 2) {
             ++i;
         } else if (b[i] == '\\' || b[i] == '/') {
             split = i;
@@ -68,7 +68,7 @@ int SearchFirst(const AnsiString &path, int attr, TSearchRec &rec) {
         error = FileSearchHost::ListMatching(folder, pattern, listing->entries, listing->brokenOff);
     } else {
         Entry e;
-        error = FileSearchHost::FindEntry(path, folder, pattern, e);
+        error = FileSearchHost::FindEntry(path, folder, e);
         if (error == 0) listing->entries.push_back(std::move(e));
     }
     if (error != 0) return error;
@@ -87,9 +87,9 @@ int SearchFirst(const AnsiString &path, int attr, TSearchRec &rec) {
 // 0 with the next entry; else ERROR_NO_MORE_FILES, or the error that broke the listing
 // off, as FindNextFile gives it.
 int SearchNext(TSearchRec &rec) {
-    if (!rec.FindHandle) return kInvalidHandle;
+    if (!rec.FindHandle) return InvalidHandle;
     TSearchListing &l = *rec.FindHandle;
-    if (l.next >= l.entries.size()) return l.brokenOff != 0 ? l.brokenOff : kNoMoreFiles;
+    if (l.next >= l.entries.size()) return l.brokenOff != 0 ? l.brokenOff : NoMoreFiles;
     Fill(rec, l.entries[l.next++]);
     return 0;
 }

@@ -38,10 +38,9 @@ struct Entry {
 int ListMatching(const AnsiString &folder, const AnsiString &pattern, std::vector<Entry> &entries,
                  int &brokenOff);
 
-// The one entry `path` names, `name` (no wildcard) in its folder `folder`, by the name
-// it is listed by. 0, or Windows' error code.
-int FindEntry(const AnsiString &path, const AnsiString &folder, const AnsiString &name,
-              Entry &entry);
+// The one entry `path` names (its last component no wildcard), in its folder `folder`, by
+// the name it is listed by. 0, or Windows' error code.
+int FindEntry(const AnsiString &path, const AnsiString &folder, Entry &entry);
 
 // ---- Shared by the hosts ------------------------------------------------------------
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/rtl/Testing.hpp"
+#include "platform/rtl/HostReadings.hpp"
 
 namespace HostServices {
 
@@ -28,10 +28,10 @@ bool Utf16ToCp932(std::u16string_view text, std::string &bytes);
 bool Cp932ToUtf16(std::string_view bytes, std::u16string &text);
 
 // One reading of the local clock.
-PlatformTesting::ClockReading ReadLocalClock();
+ClockReading ReadLocalClock();
 
 // The values of the system's default locale, as the class library reads them at start.
-PlatformTesting::LocaleValues SystemLocale();
+LocaleValues SystemLocale();
 
 // The program file's name without its folder (UTF-8), such as "quindral".
 std::string ProgramFileName();

@@ -372,7 +372,7 @@ namespace {
 // ".", eight random lower-case letters or digits, ".tmp": lower case alone, so that no
 // two names differ in case only.
 std::string RandomPart() {
-    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static const char NameCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char random[8] = {};
     if (!StdioHost::RandomBytes(random, sizeof random)) {
         // No random source: the clock and a count still vary. Exclusive creation, not the
@@ -386,7 +386,7 @@ std::string RandomPart() {
         }
     }
     std::string part = ".";
-    for (unsigned char r : random) part += digits[r % (sizeof digits - 1)];
+    for (unsigned char r : random) part += NameCharacters[r % (sizeof NameCharacters - 1)];
     return part + ".tmp";
 }
 

@@ -52,6 +52,8 @@ int mkdir(const char *path);
 // Gives `from` the name `to`. As the run-time does, never replaces: when `to` exists
 // (in any letter case) the result is -1 with EACCES and both stay as they were.
 int rename(const char *from, const char *to);
+// Removes a file. As the run-time does, a read-only file is refused with EACCES, as is a
+// folder; a link at the entry is removed itself.
 int remove(const char *path);
 
 // ---- A replacement ------------------------------------------------------------------

@@ -6,6 +6,11 @@ bool IsCp932LeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+std::size_t Cp932CharLength(std::string_view bytes, std::size_t i) {
+    if (!IsCp932LeadByte(static_cast<unsigned char>(bytes[i])) || i + 1 >= bytes.size()) return 1;
+    return bytes[i + 1] == '\r' || bytes[i + 1] == '\n' ? 1 : 2;
+}
+
 AnsiString::AnsiString(const char8_t *utf8)
     : bytes_(utf8 ? FromUtf8(reinterpret_cast<const char *>(utf8)).bytes_ : std::string()) {}
 
@@ -58,13 +63,12 @@ int AnsiString::Pos(const AnsiString &sub) const {
 
 bool AnsiString::IsLeadByte(int pos) const {
     // Walk from the start: a trail byte can look like a lead byte.
-    int i = 1;
-    while (i <= Length()) {
-        bool lead =
-            IsCp932LeadByte(static_cast<unsigned char>(bytes_[static_cast<std::size_t>(i - 1)]));
-        if (i == pos) return lead && i < Length();
-        i += lead ? 2 : 1;
-        if (i > pos) return false;
+    if (pos < 1) return false;
+    for (std::size_t i = 0; i < bytes_.size();) {
+        std::size_t n = Cp932CharLength(bytes_, i);
+        if (i + 1 == static_cast<std::size_t>(pos)) return n == 2;
+        i += n;
+        if (i + 1 > static_cast<std::size_t>(pos)) return false;
     }
     return false;
 }
@@ -75,7 +79,7 @@ AnsiString Format(const AnsiString &format, std::initializer_list<AnsiString> ar
     const std::string &f = format.Bytes();
     for (std::size_t i = 0; i < f.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(f[i]);
-        if (IsCp932LeadByte(c) && i + 1 < f.size()) {
+        if (Cp932CharLength(f, i) == 2) {
             out += f[i];
             out += f[++i];
         } else if (c == '%' && i + 1 < f.size() && f[i + 1] == 's') {

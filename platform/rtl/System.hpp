@@ -42,7 +42,8 @@ public:
     AnsiString SubString(int pos, int count) const;
     // Position (from 1) of the first occurrence of `sub`, or 0.
     int Pos(const AnsiString &sub) const;
-    // True when the byte at `pos` (from 1) is the first byte of a double-byte character.
+    // True when the byte at `pos` (from 1) is the first byte of a double-byte character
+    // (Cp932CharLength 2).
     bool IsLeadByte(int pos) const;
 
     AnsiString &operator+=(const AnsiString &other) {
@@ -62,6 +63,11 @@ private:
 
 // True for the bytes that begin a double-byte character in code page 932.
 bool IsCp932LeadByte(unsigned char b);
+// The length in bytes of the code page 932 character that begins at `i` (< bytes.size()):
+// 2 for a lead byte with a byte after it that is neither CR nor LF, else 1. A line end is
+// never the second byte of a character, so a lead byte before one, or at the end, is a
+// character of its own. Every walk over the characters of a text takes this length.
+std::size_t Cp932CharLength(std::string_view bytes, std::size_t i);
 
 // Days since 30 December 1899 in the whole part, the time of day as the fraction.
 using TDateTime = double;

@@ -5,43 +5,21 @@
 #pragma once
 
 #include <functional>
-#include <optional>
+#include <string>
 
+#include "platform/rtl/HostReadings.hpp"
 #include "platform/rtl/System.hpp"
 
 namespace PlatformTesting {
 
-// One reading of the local clock.
-struct ClockReading {
-    int Year = 2000;
-    int Month = 1;
-    int Day = 1;
-    int Hour = 0;
-    int Minute = 0;
-    int Second = 0;
-    int Millisecond = 0;
-};
+// What the host reads, as the run-time keeps it (HostReadings.hpp).
+using HostServices::ClockReading;
+using HostServices::JapaneseLocale;
+using HostServices::LocaleValues;
 
 // Every read of the clock calls `clock` (Date() and Time() read it once each, one after
 // the other); an empty function gives the host's clock back.
 void SetClock(std::function<ClockReading()> clock);
-
-// The values the system's default locale supplies, as its locale data holds them. A
-// value left out, or empty, is one the locale does not supply: the fall-back applies.
-struct LocaleValues {
-    std::optional<AnsiString> ShortDate;        // the short date form, such as "yy/MM/dd"
-    std::optional<AnsiString> DateSeparator;    // such as "/"
-    std::optional<AnsiString> TimeSeparator;    // such as ":"
-    std::optional<AnsiString> Clock;            // "0" a 12-hour clock, "1" a 24-hour one
-    std::optional<AnsiString> HourLeadingZero;  // "0" no leading zero on the hour, "1" one
-    std::optional<AnsiString> MorningMarker;    // such as "午前"
-    std::optional<AnsiString> AfternoonMarker;  // such as "午後"
-    std::optional<AnsiString> MarkerPosition;   // "0" after the time, "1" before the hour
-};
-
-// The Japanese locale: "yy/MM/dd", "/", ":", a 24-hour clock without a leading zero on
-// the hour, markers "午前" and "午後" (before the hour). The POSIX host starts with it.
-LocaleValues JapaneseLocale();
 
 // The values the host gives for the system's default locale, which the platform starts
 // with: JapaneseLocale() on POSIX, what GetLocaleInfoW gives on Windows.
@@ -86,5 +64,13 @@ int FileStepFault(FileStep step, const AnsiString &path);
 // False at start; returns the setting before. The host consults NamedNewFilesForced.
 bool ForceNamedNewFiles(bool force);
 bool NamedNewFilesForced();
+
+// The name by which the POSIX host asks its iconv for code page 932: "CP932" at start. A
+// name iconv does not know stands for a host without that conversion. Each thread opens
+// its converters at its first conversion, so a new name reaches only threads that have not
+// converted yet. Returns the name before. The Windows host has the code page always and
+// does not consult it.
+std::string UseCodePageName(std::string name);
+std::string CodePageName();
 
 }  // namespace PlatformTesting

@@ -25,18 +25,13 @@ public:
     TClipboard(const TClipboard &) = delete;
     TClipboard &operator=(const TClipboard &) = delete;
 
-    // Opening and closing nest; the clipboard is emptied and filled in between.
-    void Open();
-    void Close();
-    // Opens the clipboard, empties it and closes it again.
+    // Each call opens the clipboard, does its work and closes it again (the widget set).
+    // Empties the clipboard.
     void Clear();
     // Puts the text (code page 932, up to its terminating 0) on the clipboard, in place
     // of what was there.
     void SetTextBuf(const char *buffer);
     TAsText AsText{this};
-
-private:
-    int openCount_ = 0;
 };
 
 // The one clipboard object, made on first use.

@@ -40,8 +40,7 @@ TForm::~TForm() {
     for (TControl *control : controls_) control->DestroyHandle();
     ClearMenuBar();
     DestroyHandle();
-    if (auto *owner = dynamic_cast<TApplication *>(Owner())) owner->FormDestroyed(this);
-    if (Application) Application->FormDestroyed(this);
+    if (application_) application_->FormDestroyed(this);
     if (menu_ && menu_->form_ == this) menu_->form_ = nullptr;
     DestroyComponents();
     // Controls of other owners stay, without a form.
@@ -215,6 +214,7 @@ void TApplication::Initialize() {
 AnsiString TApplication::GetTitle() const { return title_.IsEmpty() ? programName_ : title_; }
 
 void TApplication::FormCreated(TForm *form) {
+    form->application_ = this;
     if (!mainForm_) mainForm_ = form;
 }
 

@@ -93,6 +93,7 @@ protected:
     void FontChanged() override;
 
 private:
+    friend class TApplication;
     friend class TControl;
     friend class TMenuItem;
     friend class TMainMenu;
@@ -105,6 +106,9 @@ private:
 
     std::vector<TControl *> controls_;
     TMainMenu *menu_ = nullptr;
+    // The application that made the form (CreateForm), told when the form goes: its owner,
+    // which may already have let go of it then (TComponent::DestroyComponents).
+    TApplication *application_ = nullptr;
     int pixelsPerInch_ = 96;
     int textHeight_ = 0;
     std::unique_ptr<TIcon> icon_;

@@ -4,20 +4,12 @@
 #include "platform/rtl/System.hpp"
 
 namespace MemoText {
-namespace {
-
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-}  // namespace
 
 std::size_t CharLength(std::string_view bytes, std::size_t i, LineEnds ends) {
     if (ends == LineEnds::Joined && bytes[i] == '\r') {
         return i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
     }
-    return IsCp932LeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() &&
-                   !IsLineEnd(bytes[i + 1])
-               ? 2
-               : 1;
+    return Cp932CharLength(bytes, i);
 }
 
 std::size_t CharCount(std::string_view bytes, LineEnds ends) {

@@ -14,8 +14,8 @@ enum class LineEnds {
     AsBytes,  // CR and LF are one character each, as in the bytes (an edit control)
 };
 
-// The length in bytes of the character that begins at `i`: a lead byte and the byte after
-// it, unless that byte is a CR or an LF; CR LF where `ends` joins it; else one byte.
+// The length in bytes of the character that begins at `i`: CR LF where `ends` joins it,
+// else the code page's own (Cp932CharLength: a lead byte never pairs with CR or LF).
 std::size_t CharLength(std::string_view bytes, std::size_t i, LineEnds ends);
 
 // The number of characters in `bytes`.

@@ -176,6 +176,15 @@ TEST_F(SnapshotFiles, ReadLoadsEveryPairAtItsIndex) {
          " 97/11/03 9:00:00\n*\n *\nC:\\Windows\\System\\Sample2.dll\n 98/05/31 23:59:58\n*\n *\n",
          "98/06/01", "21:04:37", ExampleScan},
         {"empty Windows section", OlderBytes, "97/05/03", "9:02:44", OlderScan},
+        // Control bytes and bytes of 0x80 and up inside a text are kept, not taken for NULs.
+        {"control and high bytes inside a name",
+         "98/06/01\n 0:00:00\nC:\\Windows\\\x01\x81\x80\xFF\x01\x01\x81\x40\x7F\x01.dll\n 1\n*\n "
+         "*\n*\n *\n",
+         "98/06/01",
+         "0:00:00",
+         {{"C:\\Windows\\\x01\x81\x80\xFF\x01\x01\x81\x40\x7F\x01.dll", "1"},
+          {"*", "*"},
+          {"*", "*"}}},
         {"both sections empty",
          "98/06/01\r\n 0:00:00\r\n*\r\n *\r\n*\r\n *\r\n",
          "98/06/01",
@@ -327,6 +336,12 @@ TEST_F(SnapshotFiles, DamagedFilesAreRefusedAndChangeNothing) {
         {"no end marks", head + "C:\\Windows\\a.dll\r\n 98/05/20 10:12:00\r\n"},
         {"name without its stamp", ExampleBytes.substr(0, ExampleBytes.size() - 4)},
         {"NUL inside a name", head + "C:\\Win\0dows\\a.dll\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"s},
+        // A NUL is looked for eight bytes at a time: in a later piece, and in the bytes
+        // after the last whole piece.
+        {"NUL in a stamp's second piece", head + "C:\\Windows\\a.dll\r\n 98/05/20 10:1\0"
+                                                 "2:00\r\n*\r\n *\r\n*\r\n *\r\n"s},
+        {"NUL after a name's last piece",
+         head + "C:\\Windows\\ab.dl\0l\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"s},
         {"a line longer than any path",
          head + std::string(70000, 'a') + "\r\n 1\r\n*\r\n *\r\n*\r\n *\r\n"},
         {"a line one byte past the longest",
@@ -404,6 +419,62 @@ TEST_F(SnapshotFiles, FilesBeyondAnyWindowsFolderAreRefused) {
         EXPECT_EQ(PrevCount, 3);
         EXPECT_EQ(Prev(3), OlderScan);
         EXPECT_EQ(SnapFile, nullptr);
+    }
+}
+
+// Files of more pairs than the lists' first room, whose later lines are longer or
+// shorter than their first ones or followed by much that is never read: every pair at
+// its index, the lists as long as MakeRoom makes them, a longer list's tail kept.
+TEST_F(SnapshotFiles, LargeFilesLoadWholeWhateverTheLengthOfTheirLines) {
+    // Pair i of `pairs` (both end marks included): its name `width(i)` bytes or more.
+    auto name = [](int i, std::size_t width) {
+        std::string text = "C:\\Windows\\F" + std::to_string(i);
+        return text + std::string(width > text.size() ? width - text.size() : 0, 'x');
+    };
+    struct Case {
+        const char *what;
+        int pairs;
+        std::size_t early, late;  // name widths of the first ListSlots pairs and after
+        std::size_t after;        // bytes after the System end mark
+        int slotsBefore;          // the previous lists' slots before the load
+        int slotsAfter;
+    } cases[] = {
+        {"later names longer", 12001, 14, 300, 0, ListSlots, 15000},
+        {"later names shorter", 12001, 300, 14, 0, ListSlots, 15000},
+        {"a long tail never read", 6000, 20, 20, 3000000, ListSlots, 10000},
+        {"just the first room", ListSlots, 20, 20, 0, ListSlots, ListSlots},
+        {"one pair past it", ListSlots + 1, 20, 20, 0, ListSlots, 10000},
+        {"previous lists longer", 6000, 20, 20, 0, 20000, 20000},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ResetRunState();
+        DriveText = "C:";
+        MakeRoom(PrevNames, PrevStamps, k.slotsBefore - 1);
+        PrevNames[k.slotsBefore - 1] = "C:\\Windows\\Left.dll";
+        PrevStamps[k.slotsBefore - 1] = "90/01/01 1:00:00";
+        std::string bytes = "98/06/01\r\n 21:04:37\r\n";
+        Pairs pairs;
+        for (int i = 0; i + 2 < k.pairs; ++i) {
+            pairs.emplace_back(name(i, i < ListSlots ? k.early : k.late),
+                               "97/11/03 9:00:" + std::to_string(10 + i % 50));
+            if (i == k.pairs / 3) pairs.emplace_back("*", "*");
+        }
+        pairs.emplace_back("*", "*");
+        for (const auto &[n, t] : pairs) bytes += n + "\r\n " + t + "\r\n";
+        bytes += std::string(k.after, 'z');
+        TempDrives::WriteBytes(txt, bytes);
+
+        ReadSnapshot();
+
+        ASSERT_EQ(PrevCount, k.pairs);
+        EXPECT_TRUE(Prev(k.pairs) == pairs);
+        EXPECT_EQ(PrevNames.Length(), k.slotsAfter);
+        EXPECT_EQ(PrevStamps.Length(), k.slotsAfter);
+        if (k.slotsBefore > k.pairs) {
+            EXPECT_EQ(Slots(PrevNames, PrevStamps, k.slotsBefore - 1, 1),
+                      (Pairs{{"C:\\Windows\\Left.dll", "90/01/01 1:00:00"}}));
+        }
     }
 }
 
@@ -505,7 +576,7 @@ TEST_F(SnapshotFiles, FailedWritesLeaveTheOldFiles) {
         SCOPED_TRACE(k.what);
         // Windows takes no read-only attribute of a folder as a refusal to make files in
         // it; only the POSIX host's user without write permission shows this case.
-        if (support::kWindowsHost && k.readOnly != nullptr && *k.readOnly == '\0') continue;
+        if (support::WindowsHost && k.readOnly != nullptr && *k.readOnly == '\0') continue;
         TempDrives::RemoveAll(kavru);
         TempDrives::MakeFolder(kavru);
         TempDrives::WriteBytes(txt, OlderBytes);
@@ -787,7 +858,7 @@ TEST_F(SnapshotFiles, StartFallsBackOnTheBackupThenOnANewSnapshot) {
         // A known difference: Wine moves no FIFO (MoveFileExW fails with error 87) and
         // replaces none (error 5), so under Wine a FIFO cannot be kept aside; Windows has
         // no FIFOs.
-        if (support::kWindowsHost && k.after.count("czenkai_2.txt") != 0) continue;
+        if (support::WindowsHost && k.after.count("czenkai_2.txt") != 0) continue;
         ResetRunState();
         DriveText = "C:";
         TempDrives::RemoveAll(kavru);
@@ -896,7 +967,7 @@ TEST_F(SnapshotFiles, AFileWhoseReadsNeverEndIsNoSnapshot) {
     const std::string notOpened =
         "\xCC\xA7\xB2\xD9 C:\\Kavru\\czenkai.txt \x82\xF0\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1"
         "\x81\x42";
-    if (support::kWindowsHost && notice == notOpened + backupUsed) {
+    if (support::WindowsHost && notice == notOpened + backupUsed) {
         GTEST_SKIP() << "Wine runs as an ordinary user here, who cannot open /proc/kmsg";
     }
     EXPECT_EQ(notice, notInForm + backupUsed);

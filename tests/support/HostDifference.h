@@ -7,16 +7,16 @@
 namespace support {
 
 #ifdef _WIN32
-inline constexpr bool kWindowsHost = true;
+inline constexpr bool WindowsHost = true;
 #else
-inline constexpr bool kWindowsHost = false;
+inline constexpr bool WindowsHost = false;
 #endif
 
 // `posix` on the POSIX host, `windows` on the Win32 host (under Wine), for the reason `why`.
 template <class T>
 T HostDifference(T posix, T windows, const char *why) {
     static_cast<void>(why);  // for the reader
-    return kWindowsHost ? windows : posix;
+    return WindowsHost ? windows : posix;
 }
 
 }  // namespace support

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/host/win32/Testing.hpp"
 #include "support/TempDrives.h"
+#include "support/Win32Host.h"
 
 namespace fs = std::filesystem;
 
@@ -27,8 +27,8 @@ namespace {
 
 // The letters a temporary drive may get: none that a test writes (A, C, D, E, Q, Z), and
 // not Y, which stands for "no drive" and is never given one.
-constexpr const char *kPool = "BFGHIJKLMNOPRSTUVWX";
-constexpr char kNoDrive = 'Y';
+constexpr const char *LetterPool = "BFGHIJKLMNOPRSTUVWX";
+constexpr char NoDrive = 'Y';
 
 // The platform's drive mapping as the helpers set it, letter by letter ('\0': none).
 std::string &DriveMap() {
@@ -140,7 +140,7 @@ TempDrives::TempDrives() : birthTimes_(PlatformTesting::UseBirthTimes(false)) {
     if (temp_.empty()) throw std::runtime_error("cannot make a temporary folder");
     oldDir_ = Win32Testing::CurrentDirectory();
     outerMap_ = DriveMap();
-    std::string none(26, kNoDrive);
+    std::string none(26, NoDrive);
     none['Z' - 'A'] = '\0';  // Z: is the host's "/", as in a prefix without drives
     ApplyMap(none);
 }
@@ -186,7 +186,7 @@ void TempDrives::LinkDrive(char letter, const std::string &hostFolder) {
         }
     }
     if (actual == '\0') {
-        std::optional<char> claimed = Win32Testing::ClaimDriveLetter(kPool);
+        std::optional<char> claimed = Win32Testing::ClaimDriveLetter(LetterPool);
         if (!claimed) throw std::runtime_error("no free drive letter");
         actual = *claimed;
         drives_.push_back({written, actual, hostFolder});

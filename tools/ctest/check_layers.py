@@ -6,7 +6,10 @@
   host (POSIX, Win32, iconv) or of a toolkit (Qt): the rest of the platform and the
   system's own folders build unchanged on every host;
 - nothing outside the Win32 host and widget set includes Windows' headers, the tests and
-  benchmarks included.
+  benchmarks included, but for the source files of tests/support, where the Windows
+  build's test helpers (Win32Host.cpp) reach Windows outside every program;
+- no header of the product includes the tests' hooks (platform/rtl/Testing.hpp), and no
+  file of it the tests' support.
 Exit 1 with the places at fault."""
 import os, re, subprocess, sys
 
@@ -34,16 +37,37 @@ for folder in ['platform', 'app', 'scan', 'snapshot', 'compare']:
                 if m:
                     faults.append(f'{path}:{n}: includes <{m.group(1)}>, a header of one host')
 
+# The tests' hooks (platform/rtl/Testing.hpp) are consulted by the platform's sources, but
+# no header of the product includes them, so that no interface of the product names a
+# test's type; and nothing of the product includes the tests' support.
+test_header = re.compile(r'^\s*#\s*include\s*"(platform/rtl/Testing\.hpp|support/[^"]*)"')
+for folder in ['platform', 'app', 'scan', 'snapshot', 'compare']:
+    for d, _, files in os.walk(os.path.join(root, folder)):
+        for f in files:
+            if not f.endswith(('.h', '.hpp', '.cpp')):
+                continue
+            path = os.path.relpath(os.path.join(d, f), root)
+            for n, line in enumerate(open(os.path.join(d, f), errors='replace'), 1):
+                m = test_header.match(line)
+                if m and (m.group(1).startswith('support/') or not f.endswith('.cpp')):
+                    faults.append(f'{path}:{n}: includes "{m.group(1)}", the tests\' own')
+
 # Windows' headers define macros (MessageBox, CreateWindow, GetCurrentDirectory...) that
 # would rename the tree's own functions: the tests and benchmarks do not include them
-# either (they reach Windows through platform/host/win32/Testing.hpp).
+# either. They reach Windows through tests/support/Win32Host.h, whose implementation is
+# the one place of theirs that does: test support must not live in the platform, which
+# the programs link, and this folder's library is built only for the tests and benchmarks,
+# with the macros that keep Windows' headers lean.
 windows_header = re.compile(r'^\s*#\s*include\s*<(windows\.h|win[a-z]*\.h|ddk/[^>]*)>', re.I)
+windows_allowed = re.compile(r'^tests/support/[^/]+\.cpp$')
 for folder in ['tests', 'bench', 'fuzz']:
     for d, _, files in os.walk(os.path.join(root, folder)):
         for f in files:
             if not f.endswith(('.h', '.hpp', '.cpp')):
                 continue
             path = os.path.relpath(os.path.join(d, f), root)
+            if windows_allowed.match(path):
+                continue
             for n, line in enumerate(open(os.path.join(d, f), errors='replace'), 1):
                 m = windows_header.match(line)
                 if m:

@@ -73,7 +73,7 @@ std::vector<AnsiString> SplitWindows(const std::string &bytes) {
     std::string cur;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (IsCp932LeadByte(c) && i + 1 < bytes.size()) {
+        if (Cp932CharLength(bytes, i) == 2) {
             cur += bytes[i];
             cur += bytes[++i];
         } else if (c == '\\' || c == '/') {

@@ -56,7 +56,7 @@ int WineBits(std::string_view value) {
     if (value.size() > 64) return 0;
     value = value.substr(0, value.find('\0'));
     if (value.size() < 3 || value[0] != '0' || value[1] != 'x') return 0;
-    constexpr std::uint64_t kMax = INT64_MAX;
+    constexpr std::uint64_t Largest = INT64_MAX;
     std::uint64_t n = 0;
     for (char c : value.substr(2)) {
         int digit = c >= '0' && c <= '9'   ? c - '0'
@@ -64,7 +64,7 @@ int WineBits(std::string_view value) {
                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                            : -1;
         if (digit < 0) return 0;
-        n = n > (kMax - static_cast<std::uint64_t>(digit)) / 16 ? kMax : n * 16 + digit;
+        n = n > (Largest - static_cast<std::uint64_t>(digit)) / 16 ? Largest : n * 16 + digit;
     }
     return static_cast<int>(n & (faHidden | faSysFile));
 }
@@ -145,14 +145,14 @@ std::optional<timespec> NtfsMadeTime(const std::string &path) {
     std::uint64_t ticks = 0;
     for (unsigned char byte : b) ticks = ticks << 8 | byte;
     // Counted in pairs of ticks (200 ns), so that every value fits a signed number.
-    constexpr std::int64_t kPairsTo1970 = 116444736000000000 / 2;
-    constexpr std::int64_t kPairsPerSecond = 5000000;
-    std::int64_t pairs = static_cast<std::int64_t>(ticks / 2) - kPairsTo1970;
-    std::int64_t seconds = pairs / kPairsPerSecond;  // floored, before 1970 too
-    std::int64_t rest = pairs % kPairsPerSecond;
+    constexpr std::int64_t PairsTo1970 = 116444736000000000 / 2;
+    constexpr std::int64_t PairsPerSecond = 5000000;
+    std::int64_t pairs = static_cast<std::int64_t>(ticks / 2) - PairsTo1970;
+    std::int64_t seconds = pairs / PairsPerSecond;  // floored, before 1970 too
+    std::int64_t rest = pairs % PairsPerSecond;
     if (rest < 0) {
         --seconds;
-        rest += kPairsPerSecond;
+        rest += PairsPerSecond;
     }
     return timespec{static_cast<time_t>(seconds),
                     static_cast<long>((rest * 2 + static_cast<std::int64_t>(ticks & 1)) * 100)};
@@ -245,7 +245,7 @@ int ListMatching(const AnsiString &folder, const AnsiString &pattern, std::vecto
     return 0;
 }
 
-int FindEntry(const AnsiString &path, const AnsiString &folder, const AnsiString &, Entry &entry) {
+int FindEntry(const AnsiString &path, const AnsiString &folder, Entry &entry) {
     std::optional<std::string> host = DosPath::ToHost(path);
     if (!host) return PathNotFound;
     std::size_t slash = host->find_last_of('/');

@@ -7,103 +7,124 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/rtl/HostServices.hpp"
+#include "platform/rtl/Testing.hpp"
 
 namespace {
 
-// Converts with glibc's iconv, character by character where a character cannot be
-// converted: that character becomes "?", as the Windows conversion's default character.
-std::string Convert(const char *to, const char *from, std::string_view in, bool fromUtf8) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
-    std::string out;
-    out.reserve(in.size() * 2);
-    char buf[256];
-    char *src = const_cast<char *>(in.data());
-    std::size_t left = in.size();
-    while (left > 0) {
-        char *dst = buf;
-        std::size_t room = sizeof buf;
-        std::size_t r = iconv(cd, &src, &left, &dst, &room);
-        out.append(buf, static_cast<std::size_t>(dst - buf));
-        if (r != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) continue;
-        // EILSEQ or EINVAL: one character that has no place in the target.
-        std::size_t skip = 1;
-        if (fromUtf8) {
-            skip = HostServices::Utf8SequenceLength(static_cast<unsigned char>(*src));
-        } else if (IsCp932LeadByte(static_cast<unsigned char>(*src)) && left >= 2) {
-            skip = 2;
-        }
-        if (skip > left) skip = left;
-        src += skip;
-        left -= skip;
-        out += '?';
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    iconv_close(cd);
-    return out;
+// The UTF-16 of this host's char16_t, without a byte-order mark.
+constexpr const char *Utf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+
+// iconv's name of code page 932 (tests may give another, PlatformTesting::UseCodePageName).
+std::string CodePage() { return PlatformTesting::CodePageName(); }
+
+// A host whose iconv has no code page 932 cannot give the system one text right: every
+// message, name and report line would be other bytes. It is said at once, and the program
+// ends, rather than going on with texts that only look converted.
+[[noreturn]] void NoConversion(const std::string &to, const std::string &from, int error) {
+    std::string line = HostServices::ProgramFileName() + ": iconv cannot convert from " + from +
+                       " to " + to + " (" + std::strerror(error) +
+                       "): the C library's conversion modules (gconv) are missing\n";
+    (void)!::write(STDERR_FILENO, line.data(), line.size());
+    std::_Exit(EXIT_FAILURE);
 }
 
-// The UTF-16 of this host's char16_t, without a byte-order mark.
-constexpr const char *kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
-
 // One conversion descriptor, opened once for each direction and thread: opening one costs
-// more than converting a file name. Converts strictly: no sequence is skipped or replaced.
-class StrictConverter {
+// more than converting a file name.
+class Converter {
 public:
-    StrictConverter(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
-    ~StrictConverter() {
-        if (Open()) iconv_close(cd_);
+    Converter(const std::string &to, const std::string &from)
+        : cd_(::iconv_open(to.c_str(), from.c_str())) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) NoConversion(to, from, errno);
     }
-    StrictConverter(const StrictConverter &) = delete;
-    StrictConverter &operator=(const StrictConverter &) = delete;
+    ~Converter() { ::iconv_close(cd_); }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
 
     // Appends all of `in` converted to `out`; false at the first sequence that has no
-    // place in the target or that is cut short.
-    bool Run(std::string_view in, std::string &out) {
-        if (!Open()) return false;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    // place in the target or that is cut short, which is neither skipped nor replaced.
+    bool Strict(std::string_view in, std::string &out) {
+        return Run(in, out, [](std::string_view, std::size_t) -> std::size_t { return 0; });
+    }
+
+    // The same, but each character that has no place in the target (or is cut short)
+    // becomes "?", as the Windows conversion's default character: `length` says how many
+    // bytes of the input that character takes.
+    template <class Length>
+    std::string Lossy(std::string_view in, Length length) {
+        std::string out;
+        out.reserve(in.size() * 2);
+        Run(in, out, length);
+        return out;
+    }
+
+private:
+    // `skip(in, at)` gives the bytes to pass over for the character at `at` that did not
+    // convert, 0 to stop there.
+    template <class Skip>
+    bool Run(std::string_view in, std::string &out, Skip skip) {
+        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char buf[256];
         char *src = const_cast<char *>(in.data());
         std::size_t left = in.size();
         while (true) {
             char *dst = buf;
             std::size_t room = sizeof buf;
-            std::size_t r = left > 0 ? iconv(cd_, &src, &left, &dst, &room)
-                                     : iconv(cd_, nullptr, nullptr, &dst, &room);
+            std::size_t r = left > 0 ? ::iconv(cd_, &src, &left, &dst, &room)
+                                     : ::iconv(cd_, nullptr, nullptr, &dst, &room);
             out.append(buf, static_cast<std::size_t>(dst - buf));
             if (r != static_cast<std::size_t>(-1)) {
                 if (left == 0 && dst == buf) return true;
                 continue;  // the last round flushed something: once more, until nothing
             }
-            if (errno != E2BIG) return false;
+            if (errno == E2BIG) continue;
+            // EILSEQ or EINVAL: one character that has no place in the target.
+            std::size_t n = std::min(skip(in, static_cast<std::size_t>(src - in.data())), left);
+            if (n == 0) return false;
+            src += n;
+            left -= n;
+            out += '?';
+            ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         }
     }
 
-private:
-    bool Open() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
     iconv_t cd_;
 };
+
+std::size_t Utf8Length(std::string_view in, std::size_t at) {
+    return HostServices::Utf8SequenceLength(static_cast<unsigned char>(in[at]));
+}
+
+// UTF-8 to code page 932 and back, a character without a place becoming "?".
+std::string FromUtf8(std::string_view utf8) {
+    thread_local Converter converter(CodePage(), "UTF-8");
+    return converter.Lossy(utf8, Utf8Length);
+}
+
+std::string ToUtf8(std::string_view bytes) {
+    thread_local Converter converter("UTF-8", CodePage());
+    return converter.Lossy(bytes, Cp932CharLength);
+}
 
 }  // namespace
 
 namespace HostServices {
 
 bool Utf16ToCp932(std::u16string_view text, std::string &bytes) {
-    thread_local StrictConverter converter("CP932", kUtf16);
+    thread_local Converter converter(CodePage(), Utf16);
     bytes.clear();
-    return converter.Run(std::string_view(reinterpret_cast<const char *>(text.data()),
-                                          text.size() * sizeof(char16_t)),
-                         bytes);
+    return converter.Strict(std::string_view(reinterpret_cast<const char *>(text.data()),
+                                             text.size() * sizeof(char16_t)),
+                            bytes);
 }
 
 bool Cp932ToUtf16(std::string_view bytes, std::u16string &text) {
-    thread_local StrictConverter converter(kUtf16, "CP932");
+    thread_local Converter converter(Utf16, CodePage());
     std::string out;
-    bool ok = converter.Run(bytes, out);
+    bool ok = converter.Strict(bytes, out);
     text.assign(out.size() / sizeof(char16_t), u'\0');
     std::memcpy(text.data(), out.data(), text.size() * sizeof(char16_t));
     return ok;
@@ -113,23 +134,23 @@ bool Cp932ToUtf16(std::string_view bytes, std::u16string &text) {
 // no place of its own in the code page: as in Windows' conversion without best fit, it
 // becomes "?" too, so that both hosts give the same bytes.
 std::string Utf8ToCp932(std::string_view utf8) {
-    std::string bytes = Convert("CP932", "UTF-8", utf8, true);
-    if (Convert("UTF-8", "CP932", bytes, false) == utf8) return bytes;
+    std::string bytes = FromUtf8(utf8);
+    if (ToUtf8(bytes) == utf8) return bytes;
     return Utf8ToCp932ByCharacter(utf8, [](std::string_view one) -> std::optional<std::string> {
-        std::string converted = Convert("CP932", "UTF-8", one, true);
-        if (Convert("UTF-8", "CP932", converted, false) != one) return std::nullopt;
+        std::string converted = FromUtf8(one);
+        if (ToUtf8(converted) != one) return std::nullopt;
         return converted;
     });
 }
 
-std::string Cp932ToUtf8(std::string_view bytes) { return Convert("UTF-8", "CP932", bytes, false); }
+std::string Cp932ToUtf8(std::string_view bytes) { return ToUtf8(bytes); }
 
-PlatformTesting::ClockReading ReadLocalClock() {
+ClockReading ReadLocalClock() {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
     ::localtime_r(&now.tv_sec, &local);
-    PlatformTesting::ClockReading r;
+    ClockReading r;
     r.Year = local.tm_year + 1900;
     r.Month = local.tm_mon + 1;
     r.Day = local.tm_mday;
@@ -141,7 +162,7 @@ PlatformTesting::ClockReading ReadLocalClock() {
 }
 
 // The host has no Windows locale to read: the system's own Japanese one stands in.
-PlatformTesting::LocaleValues SystemLocale() { return PlatformTesting::JapaneseLocale(); }
+LocaleValues SystemLocale() { return JapaneseLocale(); }
 
 std::string ProgramFileName() {
     char path[4096];

@@ -469,8 +469,16 @@ int remove(const char *path) {
     std::string name;
     int folder = OpenParent(*host, name);
     if (folder < 0) return Result(-1);
-    // The run-time removes files only; a folder is refused.
-    int result = ::unlinkat(folder, name.c_str(), 0);
+    // The run-time removes files only, and no read-only one (whoever asks); a folder is
+    // refused. A link at the entry is removed itself, whatever it leads to.
+    struct stat st {};
+    int result = -1;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        errno = EACCES;
+    } else {
+        result = ::unlinkat(folder, name.c_str(), 0);
+    }
     CloseKeepingErrno(folder);
     return Result(result);
 }

@@ -154,14 +154,13 @@ int ListMatching(const AnsiString &folderName, const AnsiString &pattern,
     return 0;
 }
 
-int FindEntry(const AnsiString &path, const AnsiString &folderName, const AnsiString &name,
-              Entry &entry) {
-    std::wstring folder;
-    std::u16string wanted;
-    if (!Prepare(folderName, name, folder, wanted)) return ERROR_FILE_NOT_FOUND;
+int FindEntry(const AnsiString &path, const AnsiString &folderName, Entry &entry) {
+    // A path with bytes that are no characters names no file.
+    std::optional<std::wstring> folder = WinText::ToWindowsPath(folderName);
     std::optional<std::wstring> whole = WinText::ToWindowsPath(path);
+    if (!folder || !whole) return ERROR_FILE_NOT_FOUND;
     WIN32_FIND_DATAW data{};
-    HANDLE h = whole ? ::FindFirstFileW(whole->c_str(), &data) : INVALID_HANDLE_VALUE;
+    HANDLE h = ::FindFirstFileW(whole->c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
     ::FindClose(h);
     if (!Describe(data, data.ftLastWriteTime, entry)) return ERROR_FILE_NOT_FOUND;
@@ -177,7 +176,7 @@ int FindEntry(const AnsiString &path, const AnsiString &folderName, const AnsiSt
     int error = 0;
     int brokenOff = 0;
     std::vector<std::size_t> named;
-    if (ReadFolder(folder, found, error, brokenOff)) {
+    if (ReadFolder(*folder, found, error, brokenOff)) {
         FileNames::Folder names = NameFolder(found, named);
         for (std::size_t k = 0; k < named.size(); ++k) {
             if (std::wstring_view(found[named[k]].cFileName) == data.cFileName) {

@@ -75,10 +75,10 @@ bool Cp932ToUtf16(std::string_view bytes, std::u16string &text) {
 }
 
 // Stands for GetLocalTime.
-PlatformTesting::ClockReading ReadLocalClock() {
+ClockReading ReadLocalClock() {
     SYSTEMTIME now{};
     ::GetLocalTime(&now);
-    PlatformTesting::ClockReading r;
+    ClockReading r;
     r.Year = now.wYear;
     r.Month = now.wMonth;
     r.Day = now.wDay;
@@ -90,9 +90,9 @@ PlatformTesting::ClockReading ReadLocalClock() {
 }
 
 // Stands for the class library's reading of the system's default locale at start.
-PlatformTesting::LocaleValues SystemLocale() {
+LocaleValues SystemLocale() {
     LCID locale = ::GetSystemDefaultLCID();
-    PlatformTesting::LocaleValues v;
+    LocaleValues v;
     v.ShortDate = LocaleValue(locale, LOCALE_SSHORTDATE);
     v.DateSeparator = LocaleValue(locale, LOCALE_SDATE);
     v.TimeSeparator = LocaleValue(locale, LOCALE_STIME);

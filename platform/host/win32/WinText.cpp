@@ -5,12 +5,11 @@
 #include <array>
 #include <vector>
 
-#include "platform/host/win32/Testing.hpp"
 #include "platform/rtl/FileNames.hpp"
 
 namespace {
 
-constexpr UINT kCodePage = 932;
+constexpr UINT CodePage = 932;
 
 bool IsAscii(std::string_view bytes) {
     for (char c : bytes) {
@@ -44,23 +43,17 @@ std::optional<std::string> Narrow(std::wstring_view text) {
     if (text.empty()) return std::string();
     int size = static_cast<int>(text.size());
     BOOL usedDefault = FALSE;
-    int n = ::WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0,
+    int n = ::WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr, 0,
                                   nullptr, &usedDefault);
     if (n <= 0 || usedDefault) return std::nullopt;
     std::string out(static_cast<std::size_t>(n), '\0');
     usedDefault = FALSE;
-    if (::WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, out.data(), n,
+    if (::WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, out.data(), n,
                               nullptr, &usedDefault) != n ||
         usedDefault) {
         return std::nullopt;
     }
     return out;
-}
-
-// The length of the code page character that begins at `i`: two for a lead byte with
-// a byte after it.
-std::size_t Cp932CharLength(std::string_view bytes, std::size_t i) {
-    return IsCp932LeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
 }
 
 // The length in UTF-16 units of the character that begins at `i`.
@@ -149,22 +142,18 @@ std::wstring WithOwnNames(const std::wstring &path) {
 
 }  // namespace
 
-namespace Win32Testing {
+namespace WinText {
 
-void MapDrive(char written, char actual) {
+void MapDriveLetter(char written, char actual) {
     int i = LetterIndex(static_cast<wchar_t>(written));
     if (i < 0) return;
     DriveMap()[static_cast<std::size_t>(i)] =
         actual == '\0' ? '\0' : static_cast<char>(actual & ~0x20);
 }
 
-}  // namespace Win32Testing
-
-namespace WinText {
-
 std::optional<std::wstring> FromCp932(std::string_view bytes) {
     if (IsAscii(bytes)) return std::wstring(bytes.begin(), bytes.end());
-    return Widen(kCodePage, bytes, MB_ERR_INVALID_CHARS);
+    return Widen(CodePage, bytes, MB_ERR_INVALID_CHARS);
 }
 
 std::optional<std::string> ToCp932(std::wstring_view text) {
@@ -174,7 +163,7 @@ std::optional<std::string> ToCp932(std::wstring_view text) {
         return out;
     }
     std::optional<std::string> bytes = Narrow(text);
-    if (!bytes || Widen(kCodePage, *bytes, MB_ERR_INVALID_CHARS) != std::wstring(text)) {
+    if (!bytes || Widen(CodePage, *bytes, MB_ERR_INVALID_CHARS) != std::wstring(text)) {
         return std::nullopt;
     }
     return bytes;

@@ -1,6 +1,6 @@
-// The headless widget set: the default one, with which the components run without a
-// display. Its peers keep what they were told, and the widget set keeps the message
-// boxes shown, the clipboard and the message loop's state, so that tests can look.
+// The headless widget set, which tests and benchmarks install: with it the components run
+// without a display. Its peers keep what they were told, and the widget set keeps the
+// message boxes shown, the clipboard and the message loop's state, so that tests can look.
 #pragma once
 
 #include <functional>

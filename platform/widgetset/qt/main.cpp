@@ -16,8 +16,8 @@
 
 namespace {
 
-const char usage[] = "Usage: quindral [--help | --version]\n";
-const char help[] =
+const char Usage[] = "Usage: quindral [--help | --version]\n";
+const char Help[] =
     "Shows in a window which entries of the Windows folder and of its System subfolder\n"
     "were added or rewritten since the last snapshot, and saves each report as a log file\n"
     "in the folder Kavru at the root of the Windows drive. The drives are those of the\n"
@@ -30,7 +30,7 @@ const char help[] =
     "Exit status: 0 when the window was closed, 1 when no display could be opened,\n"
     "2 for an argument it does not know. See quindral(1), and quindral-check(1) for the\n"
     "same comparison without a window.\n";
-const char noDisplay[] =
+const char NoDisplay[] =
     "quindral: this is a desktop program and needs a display; none could be opened "
     "(quindral-check works without one)\n";
 
@@ -48,7 +48,7 @@ std::string heldMessages;
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
     if (type == QtFatalMsg) {
         // The toolkit would abort next; there is no display (or none it can use).
-        std::fputs(noDisplay, stderr);
+        std::fputs(NoDisplay, stderr);
         std::_Exit(1);
     }
     heldMessages += qFormatLogMessage(type, context, message).toStdString();
@@ -59,7 +59,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) return print(std::string(usage) + help);
+        if (std::strcmp(argv[i], "--help") == 0) return print(std::string(Usage) + Help);
         if (std::strcmp(argv[i], "--version") == 0) return print("quindral " QUINDRAL_VERSION "\n");
     }
     QtMessageHandler toolkitHandler = qInstallMessageHandler(holdMessage);
@@ -68,7 +68,7 @@ int main(int argc, char **argv) {
     std::fputs(heldMessages.c_str(), stderr);
     // The toolkit has taken its own options out of argv; whatever is left is not ours.
     if (argc > 1) {
-        std::fprintf(stderr, "quindral: unknown argument '%s'\n%s", argv[1], usage);
+        std::fprintf(stderr, "quindral: unknown argument '%s'\n%s", argv[1], Usage);
         return 2;
     }
     TQtWidgetSet widgetSet;

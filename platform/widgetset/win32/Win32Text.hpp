@@ -10,7 +10,7 @@
 
 namespace Win32Text {
 
-// UTF-8 and UTF-16 each way (the UTF-8 comes from the platform's own conversion).
+// UTF-8 to UTF-16 (the UTF-8 comes from the platform's own conversion).
 std::wstring FromUtf8(std::string_view utf8);
 
 // A caption, message or clipboard text, converted by the platform as a whole; a byte

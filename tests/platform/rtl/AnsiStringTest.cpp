@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/rtl/System.hpp"
+#include "platform/rtl/Testing.hpp"
+#include "support/HostDifference.h"
 
 namespace {
 
@@ -47,6 +51,22 @@ TEST(AnsiStringTest, BytesGoBackToUtf8) {
     EXPECT_EQ(AnsiString("\x95\x5C\x8E\xA6.dll").ToUtf8(), "表示.dll");
     // A lone lead byte at the end is no character.
     EXPECT_EQ(AnsiString("A\x95").ToUtf8(), "A?");
+    // Nor one before a line end, which stays as it is.
+    EXPECT_EQ(AnsiString("A\x95\r\nB").ToUtf8(), "A?\r\nB");
+    EXPECT_EQ(AnsiString("A\x95\nB").ToUtf8(), "A?\nB");
+}
+
+// A host whose iconv lacks code page 932 would give every text back as it came, its UTF-8
+// bytes taken for the code page's: the program says so and ends instead.
+TEST(AnsiStringDeathTest, AHostWithoutTheCodePageSaysSoAndEnds) {
+    if (support::WindowsHost) GTEST_SKIP() << "Windows always has code page 932";
+    EXPECT_EXIT(
+        {
+            PlatformTesting::UseCodePageName("NO-SUCH-CODE-PAGE");
+            // A thread of its own: this one's converters are open already.
+            std::thread([] { static_cast<void>(AnsiString(u8"表示")); }).join();
+        },
+        testing::ExitedWithCode(1), "iconv cannot convert from UTF-8 to NO-SUCH-CODE-PAGE .*gconv");
 }
 
 TEST(AnsiStringTest, SubStringCountsBytesFromOneAndClips) {
@@ -76,6 +96,11 @@ TEST(AnsiStringTest, LeadBytesAreFoundFromTheStart) {
     EXPECT_TRUE(s.IsLeadByte(4));
     EXPECT_FALSE(s.IsLeadByte(5));
     EXPECT_TRUE(s.IsLeadByte(6));
+    // A lead byte never pairs with CR or LF, nor leads at the end: each stands alone, as
+    // the memo's peers count it.
+    AnsiString t("\x81\r\n\x81\n\x81\x81\x81");
+    for (int pos : {1, 2, 3, 4, 5, 8}) EXPECT_FALSE(t.IsLeadByte(pos)) << pos;
+    EXPECT_TRUE(t.IsLeadByte(6));
 }
 
 TEST(AnsiStringTest, FormatFillsEachPercentS) {

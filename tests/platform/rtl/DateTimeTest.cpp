@@ -9,10 +9,10 @@ namespace {
 
 using PlatformTesting::LocaleValues;
 
-const std::string kInvalidDate =
+const std::string InvalidDate =
     "\x93\xFA\x95\x74\x82\xC9\x95\xCF\x8A\xB7\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x92\x6C\x82\xAA"
     "\x93\x6E\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD";  // 日付に変換できない値が渡されました
-const std::string kInvalidTime =
+const std::string InvalidTime =
     "\x8E\x9E\x8D\x8F\x82\xC9\x95\xCF\x8A\xB7\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x92\x6C\x82\xAA"
     "\x93\x6E\x82\xB3\x82\xEA\x82\xDC\x82\xB5\x82\xBD";  // 時刻に変換できない値が渡されました
 
@@ -53,7 +53,7 @@ TEST(DateTimeValues, InvalidPartsAreRefusedWithTheirMessages) {
             }
             ADD_FAILURE() << "accepted " << c.a << " " << c.b << " " << c.c << " " << c.d;
         } catch (const EConvertError &e) {
-            EXPECT_EQ(e.Message.Bytes(), c.date ? kInvalidDate : kInvalidTime);
+            EXPECT_EQ(e.Message.Bytes(), c.date ? InvalidDate : InvalidTime);
         }
     }
 }
@@ -89,12 +89,12 @@ TEST(DateTimeValues, PackedFileDatesAndTheirRefusals) {
         unsigned packed;
         const std::string *message;
     } cases[] = {
-        {0x00000000u, &kInvalidDate},  // month 0
-        {0x01A10000u, &kInvalidDate},  // month 13
-        {0x225E0000u, &kInvalidDate},  // 1997-02-30
-        {0x22A3C000u, &kInvalidTime},  // hour 24
-        {0x22A30780u, &kInvalidTime},  // minute 60
-        {0x22A3001Eu, &kInvalidTime},  // 60 seconds
+        {0x00000000u, &InvalidDate},  // month 0
+        {0x01A10000u, &InvalidDate},  // month 13
+        {0x225E0000u, &InvalidDate},  // 1997-02-30
+        {0x22A3C000u, &InvalidTime},  // hour 24
+        {0x22A30780u, &InvalidTime},  // minute 60
+        {0x22A3001Eu, &InvalidTime},  // 60 seconds
     };
     for (const Case &c : cases) {
         try {

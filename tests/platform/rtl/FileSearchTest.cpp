@@ -279,7 +279,7 @@ TEST(FileSearchWineStore, StoredHiddenAndSystemBitsJoinWhatWineDerives) {
 
 // A known difference: Wine shows a Windows program a name's bytes that are no UTF-8 as
 // U+FFFD only, so two names that differ in those bytes alone read alike there.
-const char *const kNotUtf8 = "bytes that are no UTF-8 read as U+FFFD under Wine";
+const char *const NotUtf8 = "bytes that are no UTF-8 read as U+FFFD under Wine";
 
 // Names a code-page-932 program can use: an entry's own name where the code page holds it
 // exactly, else its short name; never two alike; the same from listing to listing; and each
@@ -293,8 +293,8 @@ TEST(FileSearchNames, EachEntryHasANameOfItsOwnThatFindsIt) {
     } cases[] = {
         // In listing order. The first two once both listed as "bad?txt", the next two as
         // "caf?.dll", the two after those as "minus\x81\x7C.txt".
-        {"bad\xE3\x81.txt", support::HostDifference("BAD_~CJX.TXT", "BAD_~33A.TXT", kNotUtf8)},
-        {"bad\xE3\x82.txt", support::HostDifference("BAD_~OJW.TXT", "BAD_~33B.TXT", kNotUtf8)},
+        {"bad\xE3\x81.txt", support::HostDifference("BAD_~CJX.TXT", "BAD_~33A.TXT", NotUtf8)},
+        {"bad\xE3\x82.txt", support::HostDifference("BAD_~OJW.TXT", "BAD_~33B.TXT", NotUtf8)},
         {"cafè.dll", "CAF_~XTK.DLL"},
         {"café.dll", "CAF_~TTK.DLL"},
         {"minus−.txt", "MINU~201.TXT"},
@@ -312,8 +312,8 @@ TEST(FileSearchNames, EachEntryHasANameOfItsOwnThatFindsIt) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         TSearchRec rec;
         ASSERT_EQ(SearchFirst(AnsiString("C:\\") + cases[i].listed, faAnyFile, rec), 0) << i;
-        if (support::kWindowsHost && i < 2) {
-            // Both read alike under Wine (kNotUtf8): Windows finds one of the two.
+        if (support::WindowsHost && i < 2) {
+            // Both read alike under Wine (NotUtf8): Windows finds one of the two.
             EXPECT_TRUE(rec.Name.Bytes() == cases[0].listed || rec.Name.Bytes() == cases[1].listed);
         } else {
             EXPECT_EQ(rec.Name.Bytes(), cases[i].listed);

@@ -23,7 +23,7 @@
 #include "platform/rtl/SysUtils.hpp"
 #include "platform/rtl/Testing.hpp"
 #ifdef _WIN32
-#include "platform/host/win32/Testing.hpp"
+#include "support/Win32Host.h"
 #endif
 #include "support/FileSteps.h"
 #include "support/TempDrives.h"
@@ -440,6 +440,13 @@ TEST_F(CrtStreams, RenameNeverReplacesAndRemoveTakesFilesOnly) {
     EXPECT_EQ(Crt::remove("C:\\Folder"), -1);
     EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(::access((c + "/Folder").c_str(), F_OK), 0);
+    // A read-only file stays, whoever the program runs as, as on Windows.
+    support::TempDrives::MakeFile(c + "/ro.txt", "kept");
+    support::TempDrives::MakeReadOnly(c + "/ro.txt");
+    errno = 0;
+    EXPECT_EQ(Crt::remove("C:\\ro.txt"), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(support::TempDrives::ReadBytes(c + "/ro.txt"), "kept");
 }
 
 // ---- Replacements ---------------------------------------------------------------------

@@ -164,6 +164,9 @@ TEST(MemoTest, CopyToClipboardCopiesTheSelectionWithoutSplittingACharacter) {
          "\x95\x5C\x81\x81"},
         {"a lead byte after such a trail byte", "\x95\x5C\x81\x81\x81\x40", 0, 5, true,
          "\x95\x5C\x81\x81"},
+        // 81 before CR LF is a character of its own, which the memo shows as one.
+        {"a lead byte before a line end is copied", "ab\x81\r\ncd", 0, 3, true, "ab\x81"},
+        {"and the line end after it", "ab\x81\r\ncd", 0, 5, true, "ab\x81\r\n"},
         {"an empty selection copies nothing", "abc", 1, 0, false, ""},
         {"half a character copies nothing", "\x94\xE4", 0, 1, false, ""},
         {"an empty text copies nothing", "", 0, 10000, false, ""},

@@ -14,7 +14,7 @@ struct Known {
 };
 
 // Where Windows differs from Unicode, and a few plain letters.
-constexpr Known kKnown[] = {
+constexpr Known KnownCases[] = {
     {u'a', u'A', u'a', "a"},
     {u'Z', u'Z', u'z', "Z"},
     {u'\u00FF', u'\u0178', u'\u00FF', "y with diaeresis"},
@@ -60,7 +60,7 @@ int main(int argc, char **argv) {
                              unsigned(u), unsigned(l), unsigned(upper[c]), unsigned(lower[c]));
         }
     }
-    for (const Known &k : kKnown) {
+    for (const Known &k : KnownCases) {
         if (CaseTable::Upper(k.unit) != k.upper || CaseTable::Lower(k.unit) != k.lower) {
             ++faults;
             std::fprintf(stderr, "%s (U+%04X): Upper %04X Lower %04X, expected %04X %04X\n", k.what,

@@ -54,12 +54,12 @@ char16_t Map(const Pair (&pairs)[N], char16_t c) {
 // ASCII, the bulk of file names, needs no search.
 char16_t Upper(char16_t c) {
     if (c < 0x80) return c >= u'a' && c <= u'z' ? char16_t(c - 0x20) : c;
-    return Map(kUpper, c);
+    return Map(UpperPairs, c);
 }
 
 char16_t Lower(char16_t c) {
     if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c;
-    return Map(kLower, c);
+    return Map(LowerPairs, c);
 }
 
 }  // namespace CaseTable
@@ -92,9 +92,9 @@ def main():
     with open(f"{outdir}/CaseTable.cpp", "w", encoding="ascii", newline="\n") as f:
         f.write(SOURCE_HEAD)
         f.write(f"// {len(maps['U'])} units have an upper case other than themselves.\n")
-        f.write(table("kUpper", sorted(maps["U"].items())))
+        f.write(table("UpperPairs", sorted(maps["U"].items())))
         f.write(f"\n// {len(maps['L'])} units have a lower case other than themselves.\n")
-        f.write(table("kLower", sorted(maps["L"].items())))
+        f.write(table("LowerPairs", sorted(maps["L"].items())))
         f.write("\n")
         f.write(SOURCE_TAIL)
 

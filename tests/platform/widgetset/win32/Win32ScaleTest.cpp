@@ -37,7 +37,7 @@ struct Scaled {
     Place compare, update, memo;
     long fontHeight;
 };
-constexpr Scaled scales[] = {
+constexpr Scaled Scales[] = {
     {96, 520, 389, {112, 16, 185, 49}, {208, 352, 281, 385}, {16, 72, 481, 337}, 12},
     {120, 650, 486, {140, 20, 231, 61}, {260, 440, 351, 481}, {20, 90, 601, 421}, 15},
     {144, 780, 584, {168, 24, 278, 74}, {312, 528, 422, 578}, {24, 108, 722, 506}, 18},
@@ -45,7 +45,7 @@ constexpr Scaled scales[] = {
 };
 
 const Scaled *ScaledAt(unsigned dpi) {
-    for (const Scaled &s : scales)
+    for (const Scaled &s : Scales)
         if (s.dpi == dpi) return &s;
     return nullptr;
 }

@@ -1,7 +1,7 @@
 // What the tests and benchmarks of the Windows build need from Windows beyond the
-// platform's own services, so that no file outside platform/host/win32 includes Windows'
-// headers. Paths here are UTF-8 and go to Windows as they are (no drive mapping). Only
-// tests and benchmarks include this header; all but MapDrive live in platform_host_testing.
+// platform's own services, so that no other file of theirs includes Windows' headers.
+// Paths here are UTF-8 and go to Windows as they are (no drive mapping). Built into
+// win32_host_testing, never into a program.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@ namespace Win32Testing {
 
 // From now on a path of the system on drive `written` ('A' to 'Z') goes to drive
 // `actual`, and a path on `actual` that Windows gives back reads as on `written`;
-// `actual` '\0' gives the written letter its own drive back. (In the host itself.)
+// `actual` '\0' gives the written letter its own drive back (WinText::MapDriveLetter).
 void MapDrive(char written, char actual);
 
 // Claims a letter of `pool` that no other program (or claim) holds, until released or

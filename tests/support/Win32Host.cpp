@@ -1,4 +1,6 @@
-// The Windows side of the tests' and benchmarks' helpers (Testing.hpp).
+// The Windows side of the tests' and benchmarks' helpers (Win32Host.h).
+#include "support/Win32Host.h"
+
 #include <windows.h>
 #include <winioctl.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/win32/Testing.hpp"
 #include "platform/host/win32/WinText.hpp"
 
 namespace {
@@ -18,7 +19,7 @@ std::string Utf8(const std::wstring &wide) { return WinText::ToUtf8(wide); }
 
 // Wine's own request to its mount manager (include/ddk/mountmgr.h of Wine 8): drive
 // `letter` becomes the Unix folder that follows the record, or goes when none follows.
-constexpr DWORD kDefineUnixDrive =
+constexpr DWORD DefineUnixDrive =
     CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
 struct UnixDrive {
     ULONG size;
@@ -48,7 +49,7 @@ bool AskMountManager(char letter, const std::string &unixFolder) {
                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (manager == INVALID_HANDLE_VALUE) return false;
     DWORD returned = 0;
-    BOOL ok = ::DeviceIoControl(manager, kDefineUnixDrive, request.data(),
+    BOOL ok = ::DeviceIoControl(manager, DefineUnixDrive, request.data(),
                                 static_cast<DWORD>(request.size()), nullptr, 0, &returned, nullptr);
     ::CloseHandle(manager);
     return ok != 0;
@@ -113,6 +114,8 @@ HANDLE &LockOf(char letter) {
 }  // namespace
 
 namespace Win32Testing {
+
+void MapDrive(char written, char actual) { WinText::MapDriveLetter(written, actual); }
 
 std::optional<char> ClaimDriveLetter(const char *pool) {
     std::wstring folder = Wide(TempFolder()) + L"quindral-drive-letters";
