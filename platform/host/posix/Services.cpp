@@ -23,13 +23,14 @@ std::string CodePage() { return PlatformTesting::CodePageName(); }
 
 // A host whose iconv has no code page 932 cannot give the system one text right: every
 // message, name and report line would be other bytes. It is said at once, and the program
-// ends, rather than going on with texts that only look converted.
+// ends with 2, a failure to both programs (to quindral-check, 1 would say "changed"),
+// rather than going on with texts that only look converted.
 [[noreturn]] void NoConversion(const std::string &to, const std::string &from, int error) {
     std::string line = HostServices::ProgramFileName() + ": iconv cannot convert from " + from +
                        " to " + to + " (" + std::strerror(error) +
                        "): the C library's conversion modules (gconv) are missing\n";
     (void)!::write(STDERR_FILENO, line.data(), line.size());
-    std::_Exit(EXIT_FAILURE);
+    std::_Exit(2);
 }
 
 // One conversion descriptor, opened once for each direction and thread: opening one costs

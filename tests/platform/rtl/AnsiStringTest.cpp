@@ -66,7 +66,7 @@ TEST(AnsiStringDeathTest, AHostWithoutTheCodePageSaysSoAndEnds) {
             // A thread of its own: this one's converters are open already.
             std::thread([] { static_cast<void>(AnsiString(u8"表示")); }).join();
         },
-        testing::ExitedWithCode(1), "iconv cannot convert from UTF-8 to NO-SUCH-CODE-PAGE .*gconv");
+        testing::ExitedWithCode(2), "iconv cannot convert from UTF-8 to NO-SUCH-CODE-PAGE .*gconv");
 }
 
 TEST(AnsiStringTest, SubStringCountsBytesFromOneAndClips) {
