@@ -7,7 +7,7 @@
 # and then, from both programs, what Windows users download (packaging/windows/):
 #   build-windows/quindral-<version>-windows.zip     both programs and the read-me
 #   build-windows/quindral-<version>-setup-x64.exe   the installer of the 64-bit program
-# Arguments go to both builds (for example --target platform_tests); then the zip and the
+# Arguments go to both builds (for example --target platform_rtl_tests); then the zip and the
 # installer are not made, as the programs may not be.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -15,20 +15,14 @@
 #include "support/HostDifference.h"
 #include "support/OrdinaryUser.h"
 #include "support/RunStateReset.h"
+#include "support/Snapshots.h"
 #include "support/TempDrives.h"
 
 namespace {
 
 using support::TempDrives;
 
-// The snapshot of 97/05/01 18:20:07 that Start loads: ALPHA.INI in the Windows section,
-// Kernel32.dll in the System section, each with another stamp than on the disk.
-const std::string Snapshot =
-    "97/05/01\r\n 18:20:07\r\n"
-    "C:\\Windows\\ALPHA.INI\r\n 97/04/28 10:00:00\r\n"
-    "*\r\n *\r\n"
-    "C:\\Windows\\System\\Kernel32.dll\r\n 96/08/24 11:11:00\r\n"
-    "*\r\n *\r\n";
+const std::string &Snapshot = support::SnapshotOf970501;
 
 // "前回 97/05/01 18:20:07 から" and "今回 97/05/03 9:05:03 までの変化の有無".
 const std::string FirstStartLine = "\x91\x4F\x89\xF1 97/05/01 18:20:07 \x82\xA9\x82\xE7";
@@ -37,17 +31,7 @@ const std::string SecondStartLine =
     "\x82\xDC\x82\xC5\x82\xCC\x95\xCF\x89\xBB\x82\xCC\x97\x4C\x96\xB3";
 
 // What a scan of that drive at 97/05/03 9:05:03 writes as the snapshot file.
-const std::string NewSnapshot =
-    "97/05/03\r\n 9:05:03\r\n"
-    "C:\\Windows\\.<Dir>\r\n 97/05/02 8:00:00\r\n"
-    "C:\\Windows\\..<Dir>\r\n 97/05/02 8:00:00\r\n"
-    "C:\\Windows\\ALPHA.INI\r\n 97/05/03 9:02:44\r\n"
-    "C:\\Windows\\System<Dir>\r\n 97/05/02 12:30:00\r\n"
-    "*\r\n *\r\n"
-    "C:\\Windows\\System\\.<Dir>\r\n 97/05/02 12:30:00\r\n"
-    "C:\\Windows\\System\\..<Dir>\r\n 97/05/02 12:30:00\r\n"
-    "C:\\Windows\\System\\Kernel32.dll\r\n 97/05/03 9:01:04\r\n"
-    "*\r\n *\r\n";
+const std::string &NewSnapshot = support::ScanOf970503;
 
 class CommandsTest : public ::testing::Test {
 protected:
@@ -56,18 +40,12 @@ protected:
     std::string c = drives.AddDrive('C');
     std::string kavru = c + "/Kavru";
     support::HeadlessApp app;
-    support::FixedClock clock{"1997-05-03 09:05:03.250"};
+    support::FixedClock clock{support::TimeOf970503};
 
     void SetUp() override {
-        TempDrives::MakeFile(c + "/Windows/ALPHA.INI", "[alpha]\r\n");
-        TempDrives::MakeFile(c + "/Windows/System/Kernel32.dll", "MZ");
         TempDrives::MakeFile(kavru + "/czenkai.txt", Snapshot);
         TempDrives::MakeFile(kavru + "/czenkai.bak", Snapshot);
-        TempDrives::SetMTime(c + "/Windows/ALPHA.INI", "1997-05-03 09:02:44");
-        TempDrives::SetMTime(c + "/Windows/System/Kernel32.dll", "1997-05-03 09:01:05");
-        TempDrives::SetMTime(c + "/Windows/System", "1997-05-02 12:30:00");
-        TempDrives::SetMTime(c + "/Windows", "1997-05-02 08:00:00");
-        TempDrives::SetMTime(c, "1997-05-01 07:00:00");
+        support::MakeDriveOf970503(c);
         Application->CreateForm<TForm1>(&Form1);
     }
     void TearDown() override { Form1 = nullptr; }

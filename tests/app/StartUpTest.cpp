@@ -13,13 +13,13 @@
 
 #include "app/Unit1.h"
 #include "platform/rtl/SysUtils.hpp"
-#include "platform/rtl/Testing.hpp"
 #include "platform/rtl/Windows.hpp"
 #include "scan/RunState.h"
 #include "support/HeadlessApp.h"
 #include "support/HostDifference.h"
 #include "support/OrdinaryUser.h"
 #include "support/RunStateReset.h"
+#include "support/Snapshots.h"
 #include "support/TempDrives.h"
 
 namespace {
@@ -41,23 +41,13 @@ protected:
     std::string d = drives.AddDrive('D');
     std::string kavru = c + "/Kavru";
     support::HeadlessApp app;
+    support::FixedClock clock{support::FirstStartTime};
 
     void SetUp() override {
-        TempDrives::MakeFile(c + "/Windows/Win.ini", "[windows]\r\n");
-        TempDrives::MakeFile(c + "/Windows/System/Kernel32.dll", "MZ");
-        TempDrives::SetMTime(c + "/Windows/Win.ini", "1998-05-20 10:12:00");
-        TempDrives::SetMTime(c + "/Windows/System/Kernel32.dll", "1997-05-03 09:02:44");
-        TempDrives::SetMTime(c + "/Windows/System", "1998-05-29 12:30:00");
-        TempDrives::SetMTime(c + "/Windows", "1998-05-30 08:00:00");
-        TempDrives::SetMTime(c, "1998-05-01 07:00:00");
+        support::MakeFirstStartDrive(c);
         drives.ChangeDir(d);
-        PlatformTesting::SetClock(
-            [] { return PlatformTesting::ClockReading{1998, 6, 1, 21, 4, 37, 500}; });
     }
-    void TearDown() override {
-        PlatformTesting::SetClock({});
-        Form1 = nullptr;
-    }
+    void TearDown() override { Form1 = nullptr; }
 
     void MakeSnapshotFile() { TempDrives::MakeFile(kavru + "/czenkai.txt", "kept as it is\r\n"); }
 
@@ -98,27 +88,7 @@ TEST_F(StartUpTest, WithASnapshotFileNothingIsScannedOrWritten) {
 
 TEST_F(StartUpTest, TheFirstStartWritesBothFilesBeforeTheWindowIsShown) {
     Application->CreateForm<TForm1>(&Form1);
-    const std::string scan =
-        "98/06/01\r\n"
-        " 21:04:37\r\n"
-        "C:\\Windows\\.<Dir>\r\n"
-        " 98/05/30 8:00:00\r\n"
-        "C:\\Windows\\..<Dir>\r\n"
-        " 98/05/30 8:00:00\r\n"
-        "C:\\Windows\\System<Dir>\r\n"
-        " 98/05/29 12:30:00\r\n"
-        "C:\\Windows\\Win.ini\r\n"
-        " 98/05/20 10:12:00\r\n"
-        "*\r\n"
-        " *\r\n"
-        "C:\\Windows\\System\\.<Dir>\r\n"
-        " 98/05/29 12:30:00\r\n"
-        "C:\\Windows\\System\\..<Dir>\r\n"
-        " 98/05/29 12:30:00\r\n"
-        "C:\\Windows\\System\\Kernel32.dll\r\n"
-        " 97/05/03 9:02:44\r\n"
-        "*\r\n"
-        " *\r\n";
+    const std::string &scan = support::FirstStartScan;
     EXPECT_EQ(DataFolder(), (std::set<std::string>{"czenkai.bak", "czenkai.txt"}));
     EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.txt"), scan);
     EXPECT_EQ(TempDrives::ReadBytes(kavru + "/czenkai.bak"), scan);

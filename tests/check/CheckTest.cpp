@@ -18,24 +18,15 @@
 #include "support/HeadlessApp.h"
 #include "support/OrdinaryUser.h"
 #include "support/RunStateReset.h"
+#include "support/Snapshots.h"
 #include "support/TempDrives.h"
 
 namespace {
 
 using support::TempDrives;
 
-// The scan of the drive below at 97/05/03 9:05:03, as the snapshot file holds it.
-const std::string Scan =
-    "97/05/03\r\n 9:05:03\r\n"
-    "C:\\Windows\\.<Dir>\r\n 97/05/02 8:00:00\r\n"
-    "C:\\Windows\\..<Dir>\r\n 97/05/02 8:00:00\r\n"
-    "C:\\Windows\\ALPHA.INI\r\n 97/05/03 9:02:44\r\n"
-    "C:\\Windows\\System<Dir>\r\n 97/05/02 12:30:00\r\n"
-    "*\r\n *\r\n"
-    "C:\\Windows\\System\\.<Dir>\r\n 97/05/02 12:30:00\r\n"
-    "C:\\Windows\\System\\..<Dir>\r\n 97/05/02 12:30:00\r\n"
-    "C:\\Windows\\System\\Kernel32.dll\r\n 97/05/03 9:01:04\r\n"
-    "*\r\n *\r\n";
+// The scan of the drive (MakeDriveOf970503) at 97/05/03 9:05:03, as the snapshot file holds it.
+const std::string &Scan = support::ScanOf970503;
 
 // A snapshot of 97/05/01 18:20:07 that the drive still matches.
 const std::string Same =
@@ -158,15 +149,9 @@ protected:
     TempDrives drives;
     std::string c = drives.AddDrive('C');
     std::string kavru = c + "/Kavru";
-    support::FixedClock clock{"1997-05-03 09:05:03.250"};
+    support::FixedClock clock{support::TimeOf970503};
 
-    void SetUp() override {
-        TempDrives::MakeFile(c + "/Windows/ALPHA.INI", "[alpha]\r\n");
-        TempDrives::MakeFile(c + "/Windows/System/Kernel32.dll", "MZ");
-        TempDrives::SetMTime(c + "/Windows/ALPHA.INI", "1997-05-03 09:02:44");
-        TempDrives::SetMTime(c + "/Windows/System/Kernel32.dll", "1997-05-03 09:01:05");
-        FixFolderTimes();
-    }
+    void SetUp() override { support::MakeDriveOf970503(c); }
 
     // The folders' own times, which the "." and ".." entries carry, as the snapshots have
     // them: set again after each change to a folder.

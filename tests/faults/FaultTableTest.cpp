@@ -36,6 +36,7 @@
 #include "support/FileSteps.h"
 #include "support/HeadlessApp.h"
 #include "support/RunStateReset.h"
+#include "support/Snapshots.h"
 #include "support/TempDrives.h"
 
 namespace {
@@ -46,12 +47,7 @@ using support::TempDrives;
 
 // The snapshot file and the backup that the program finds, different from each other
 // and from anything a scan writes.
-const std::string Snapshot =
-    "97/05/01\r\n 18:20:07\r\n"
-    "C:\\Windows\\ALPHA.INI\r\n 97/04/28 10:00:00\r\n"
-    "*\r\n *\r\n"
-    "C:\\Windows\\System\\Kernel32.dll\r\n 96/08/24 11:11:00\r\n"
-    "*\r\n *\r\n";
+const std::string &Snapshot = support::SnapshotOf970501;
 const std::string Backup = "97/04/30\r\n 8:00:00\r\n*\r\n *\r\n*\r\n *\r\n";
 
 // The messages, each with the "." of the exception box: "ﾌｧｲﾙ %s を作成できません" and
@@ -150,10 +146,7 @@ protected:
     void SetUp() override {
         c = drives.AddDrive('C');
         kavru = c + "/Kavru";
-        TempDrives::MakeFile(c + "/Windows/ALPHA.INI", "[alpha]\r\n");
-        TempDrives::MakeFile(c + "/Windows/System/Kernel32.dll", "MZ");
-        TempDrives::SetMTime(c + "/Windows/ALPHA.INI", "1997-05-03 09:02:44");
-        TempDrives::SetMTime(c + "/Windows/System/Kernel32.dll", "1997-05-03 09:01:05");
+        support::MakeDriveOf970503(c);
     }
     void TearDown() override {
         // Before the drive goes: an immutable folder cannot be removed.

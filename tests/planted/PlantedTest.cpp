@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Snapshots.h"
 #include "support/TempDrives.h"
 
 namespace {
@@ -33,12 +34,7 @@ constexpr uid_t Root = 0;
 constexpr uid_t OrdinaryUser = 65534;  // nobody
 constexpr uid_t OtherUser = 4242;      // who planted the links
 
-const std::string Snapshot =
-    "97/05/01\r\n 18:20:07\r\n"
-    "C:\\Windows\\ALPHA.INI\r\n 97/04/28 10:00:00\r\n"
-    "*\r\n *\r\n"
-    "C:\\Windows\\System\\Kernel32.dll\r\n 96/08/24 11:11:00\r\n"
-    "*\r\n *\r\n";
+const std::string &Snapshot = support::SnapshotOf970501;
 const std::string Victim = "#!/bin/sh\necho the victim's own lines\n";
 
 // The box the program reports: the stop icon (10), "ﾌｧｲﾙ %s を作成できません" and ".".

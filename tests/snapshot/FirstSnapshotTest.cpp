@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/rtl/Testing.hpp"
 #include "scan/RunState.h"
 #include "snapshot/Snapshot.h"
 #include "support/HostDifference.h"
 #include "support/RunStateReset.h"
+#include "support/Snapshots.h"
 #include "support/TempDrives.h"
 
 namespace {
@@ -25,21 +25,13 @@ protected:
     TempDrives drives;
     std::string c = drives.AddDrive('C');
     std::string kavru = c + "/Kavru";
+    support::FixedClock clock{support::FirstStartTime};
 
     void SetUp() override {
-        TempDrives::MakeFile(c + "/Windows/Win.ini", "[windows]\r\n");
-        TempDrives::MakeFile(c + "/Windows/System/Kernel32.dll", "MZ");
-        TempDrives::SetMTime(c + "/Windows/Win.ini", "1998-05-20 10:12:00");
-        TempDrives::SetMTime(c + "/Windows/System/Kernel32.dll", "1997-05-03 09:02:44");
-        TempDrives::SetMTime(c + "/Windows/System", "1998-05-29 12:30:00");
-        TempDrives::SetMTime(c + "/Windows", "1998-05-30 08:00:00");
-        TempDrives::SetMTime(c, "1998-05-01 07:00:00");
-        PlatformTesting::SetClock(
-            [] { return PlatformTesting::ClockReading{1998, 6, 1, 21, 4, 37, 500}; });
+        support::MakeFirstStartDrive(c);
         DriveText = "C:";
         WinDirName = "Windows";
     }
-    void TearDown() override { PlatformTesting::SetClock({}); }
 
     // Each entry of the data folder: a link by what it holds, a file by its bytes.
     std::map<std::string, std::string> Entries() const {
@@ -54,27 +46,7 @@ protected:
     }
 };
 
-const std::string ScanBytes =
-    "98/06/01\r\n"
-    " 21:04:37\r\n"
-    "C:\\Windows\\.<Dir>\r\n"
-    " 98/05/30 8:00:00\r\n"
-    "C:\\Windows\\..<Dir>\r\n"
-    " 98/05/30 8:00:00\r\n"
-    "C:\\Windows\\System<Dir>\r\n"
-    " 98/05/29 12:30:00\r\n"
-    "C:\\Windows\\Win.ini\r\n"
-    " 98/05/20 10:12:00\r\n"
-    "*\r\n"
-    " *\r\n"
-    "C:\\Windows\\System\\.<Dir>\r\n"
-    " 98/05/29 12:30:00\r\n"
-    "C:\\Windows\\System\\..<Dir>\r\n"
-    " 98/05/29 12:30:00\r\n"
-    "C:\\Windows\\System\\Kernel32.dll\r\n"
-    " 97/05/03 9:02:44\r\n"
-    "*\r\n"
-    " *\r\n";
+const std::string &ScanBytes = support::FirstStartScan;
 
 TEST_F(FirstSnapshot, CreatesTheDataFolderAndBothFilesFromAScan) {
     CreateFirstSnapshot();

@@ -1,6 +1,6 @@
-// Puts every item of the run state back to its start value, as the process makes it:
-// the four lists with 5000 empty slots each, every text empty, every integer 0, no
-// search open on SearchRec and no stream in SnapFile (one left open is closed).
+// Puts every item of the run state back to the value the process started with (those of
+// scan/RunState.cpp, taken before the first test runs): no search open on SearchRec,
+// and a stream left open in SnapFile closed.
 #pragma once
 
 void ResetRunState();

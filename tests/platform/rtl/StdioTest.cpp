@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +23,6 @@
 #include "platform/rtl/SysUtils.hpp"
 #include "platform/rtl/Testing.hpp"
 #ifdef _WIN32
-#include "platform/host/win32/Links.hpp"
 #include "support/Win32Host.h"
 #endif
 #include "support/FileSteps.h"
@@ -68,17 +67,6 @@ protected:
     }
 };
 
-TEST_F(CrtStreams, TextWriteTurnsEachLfIntoCrLf) {
-    Crt::FILE *f = Crt::fopen("C:\\snap.txt", "w+t");
-    ASSERT_NE(f, nullptr);
-    // The count is that of the formatted bytes, before the CRs are added.
-    EXPECT_EQ(Crt::fprintf(f, "%s\n %s\n", "98/06/01", "21:04:37"), 19);
-    EXPECT_EQ(Crt::fprintf(f, "%s\n %s\n", "\x95\x5C\x8E\xA6", "*"), 8);
-    EXPECT_EQ(Crt::fclose(f), 0);
-    EXPECT_EQ(support::TempDrives::ReadBytes(c + "/snap.txt"),
-              "98/06/01\r\n 21:04:37\r\n\x95\x5C\x8E\xA6\r\n *\r\n");
-}
-
 TEST_F(CrtStreams, BinaryWriteAndTruncation) {
     support::TempDrives::MakeFile(c + "/f.bin", "old content that is longer");
     Crt::FILE *f = Crt::fopen("C:\\F.BIN", "wb");  // found without regard to case
@@ -88,27 +76,102 @@ TEST_F(CrtStreams, BinaryWriteAndTruncation) {
     EXPECT_EQ(support::TempDrives::ReadBytes(c + "/f.bin"), "a\nb\r\n");
 }
 
-TEST_F(CrtStreams, TextReadDropsCrAndSplitsAtLf) {
-    support::TempDrives::MakeFile(c + "/in.txt", "ab\r\ncd\nx\ry\r\n\r\nlast");
-    Crt::FILE *f = Crt::fopen("C:\\in.txt", "r+t");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(AllLines(f, 100), (std::vector<std::string>{"ab\n", "cd\n", "xy\n", "\n", "last"}));
-    EXPECT_EQ(Crt::feof(f), 1);
-    EXPECT_EQ(Crt::ferror(f), 0);
-    EXPECT_EQ(Crt::fclose(f), 0);
+// The text mode's lines as the platform's streams read them, and as the C run-time of
+// Windows reads them (msvcrt's own fopen and fgets, under Wine), where the tests run on
+// Windows: the reference. Two known differences, each the system's reading rule: every
+// CR read is dropped, where msvcrt keeps a CR that no LF follows; and a 0x1A (Ctrl+Z) is
+// a byte like any other, where msvcrt's text read ends at it.
+TEST_F(CrtStreams, TextReadDropsCrAndSplitsAtLfAsTheWindowsRunTimeDoes) {
+    struct Case {
+        const char *what;
+        std::string bytes;
+        const char *mode;
+        int size;
+        std::vector<std::string> lines, msvcrtLines;
+    } cases[] = {
+        {"CR LF, LF, a lone CR, an empty line and a last line without an end",
+         "ab\r\ncd\nx\ry\r\n\r\nlast",
+         "r+t",
+         100,
+         {"ab\n", "cd\n", "xy\n", "\n", "last"},
+         {"ab\n", "cd\n", "x\ry\n", "\n", "last"}},
+        {"a short buffer: the line in pieces, the CR taking no room",
+         "abcdefg\r\nhi\r\n",
+         "rt",
+         4,
+         {"abc", "def", "g\n", "hi\n"},
+         {"abc", "def", "g\n", "hi\n"}},
+        {"binary: nothing dropped",
+         "abcdefg\r\nhi\r\n",
+         "rb",
+         100,
+         {"abcdefg\r\n", "hi\r\n"},
+         {"abcdefg\r\n", "hi\r\n"}},
+        {"only CRs", "\r\r\r", "rt", 100, {}, {"\r\r\r"}},
+        {"a CR at the end", "a\r\nb\r", "rt", 100, {"a\n", "b"}, {"a\n", "b\r"}},
+        {"Ctrl+Z",
+         "ab\r\n\x1A"
+         "cd\r\n",
+         "rt",
+         100,
+         {"ab\n",
+          "\x1A"
+          "cd\n"},
+         {"ab\n"}},
+        {"Ctrl+Z in binary",
+         "ab\x1A"
+         "cd",
+         "rb",
+         100,
+         {"ab\x1A"
+          "cd"},
+         {"ab\x1A"
+          "cd"}},
+        {"empty", "", "rt", 100, {}, {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        support::TempDrives::MakeFile(c + "/in.txt", k.bytes);
+        Crt::FILE *f = Crt::fopen("C:\\in.txt", k.mode);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(AllLines(f, k.size), k.lines);
+        EXPECT_EQ(Crt::feof(f), 1);
+        EXPECT_EQ(Crt::ferror(f), 0);
+        EXPECT_EQ(Crt::fclose(f), 0);
+#ifdef _WIN32
+        std::FILE *reference = std::fopen((c + "/in.txt").c_str(), k.mode);
+        ASSERT_NE(reference, nullptr);
+        std::vector<std::string> lines;
+        char buffer[200];
+        while (std::fgets(buffer, k.size, reference) != nullptr) lines.emplace_back(buffer);
+        EXPECT_EQ(lines, k.msvcrtLines) << "msvcrt";
+        EXPECT_NE(std::feof(reference), 0) << "msvcrt";
+        std::fclose(reference);
+#endif
+    }
 }
 
-TEST_F(CrtStreams, ShortBufferGivesALineInPiecesAndCrDoesNotCount) {
-    support::TempDrives::MakeFile(c + "/in.txt", "abcdefg\r\nhi\r\n");
-    Crt::FILE *f = Crt::fopen("C:\\in.txt", "rt");
+// Each LF written in text mode becomes CR LF, as msvcrt writes it (where the tests run
+// on Windows, the reference), whatever comes before it; fprintf counts the bytes it
+// formatted, before the CRs are added.
+TEST_F(CrtStreams, TextWriteTurnsEachLfIntoCrLfAsTheWindowsRunTimeDoes) {
+    const std::string written = "98/06/01\r\n 21:04:37\r\n\x95\x5C\x8E\xA6\r\n *\r\na\rb\r\r\n";
+    Crt::FILE *f = Crt::fopen("C:\\snap.txt", "w+t");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(AllLines(f, 4), (std::vector<std::string>{"abc", "def", "g\n", "hi\n"}));
-    Crt::fclose(f);
-
-    f = Crt::fopen("C:\\in.txt", "rb");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(AllLines(f, 100), (std::vector<std::string>{"abcdefg\r\n", "hi\r\n"}));
-    Crt::fclose(f);
+    EXPECT_EQ(Crt::fprintf(f, "%s\n %s\n", "98/06/01", "21:04:37"), 19);
+    EXPECT_EQ(Crt::fprintf(f, "%s\n %s\n", "\x95\x5C\x8E\xA6", "*"), 8);
+    EXPECT_EQ(Crt::fprintf(f, "a\rb\r\n"), 5);
+    EXPECT_EQ(Crt::fclose(f), 0);
+    EXPECT_EQ(support::TempDrives::ReadBytes(c + "/snap.txt"), written);
+#ifdef _WIN32
+    std::FILE *reference = std::fopen((c + "/snap.txt").c_str(), "w+t");
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(std::fprintf(reference, "%s\n %s\n", "98/06/01", "21:04:37"), 19);
+    EXPECT_GE(std::fputs("\x95\x5C\x8E\xA6\n *\n", reference), 0);
+    EXPECT_EQ(std::fprintf(reference, "a\rb\r\n"), 5);
+    EXPECT_EQ(std::fclose(reference), 0);
+    EXPECT_EQ(support::TempDrives::ReadBytes(c + "/snap.txt"), written) << "msvcrt";
+#endif
 }
 
 // A whole line at once is what the pieces of fgets give up to the LF, with CRs dropped
@@ -116,32 +179,57 @@ TEST_F(CrtStreams, ShortBufferGivesALineInPiecesAndCrDoesNotCount) {
 // cut at `most` bytes going on in the next call.
 TEST_F(CrtStreams, LineReadGivesThePiecesOfFgetsAtOnce) {
     const std::string x4095(4095, 'x'), x4096(4096, 'x');
+    using Lines = std::vector<std::string>;
+    // `msvcrt`: the pieces that msvcrt's own fgets gives in the same mode, where the tests
+    // run on Windows (none where they hold a NUL, whose length fgets does not tell).
     struct Case {
         const char *what;
         std::string bytes;
         const char *mode;
         std::size_t most;
-        std::vector<std::string> lines;
+        Lines lines;
+        std::optional<Lines> msvcrt;
     } cases[] = {
-        {"text", "ab\r\ncd\nx\ry\r\n\r\nlast", "rt", 100, {"ab\n", "cd\n", "xy\n", "\n", "last"}},
+        {"text",
+         "ab\r\ncd\nx\ry\r\n\r\nlast",
+         "rt",
+         100,
+         {"ab\n", "cd\n", "xy\n", "\n", "last"},
+         Lines{"ab\n", "cd\n", "x\ry\n", "\n", "last"}},
         {"binary",
          "ab\r\ncd\nx\ry\r\n\r\nlast",
          "rb",
          100,
-         {"ab\r\n", "cd\n", "x\ry\r\n", "\r\n", "last"}},
-        {"cut, a CR taking no room", "abcdefg\r\nhi\r\n", "rt", 3, {"abc", "def", "g\n", "hi\n"}},
-        {"NUL kept", "a\0b\r\n\0\r\n"s, "rt", 100, {"a\0b\n"s, "\0\n"s}},
-        {"CR LF across two reads", x4095 + "\r\ny", "rt", 10000, {x4095 + "\n", "y"}},
-        {"CR first in the next read", x4096 + "\r\nz\r\n", "rt", 10000, {x4096 + "\n", "z\n"}},
-        {"only CRs", "\r\r\r", "rt", 100, {}},
-        {"empty", "", "rt", 100, {}},
+         {"ab\r\n", "cd\n", "x\ry\r\n", "\r\n", "last"},
+         Lines{"ab\r\n", "cd\n", "x\ry\r\n", "\r\n", "last"}},
+        {"cut, a CR taking no room",
+         "abcdefg\r\nhi\r\n",
+         "rt",
+         3,
+         {"abc", "def", "g\n", "hi\n"},
+         Lines{"abc", "def", "g\n", "hi\n"}},
+        {"NUL kept", "a\0b\r\n\0\r\n"s, "rt", 100, {"a\0b\n"s, "\0\n"s}, std::nullopt},
+        {"CR LF across two reads",
+         x4095 + "\r\ny",
+         "rt",
+         10000,
+         {x4095 + "\n", "y"},
+         Lines{x4095 + "\n", "y"}},
+        {"CR first in the next read",
+         x4096 + "\r\nz\r\n",
+         "rt",
+         10000,
+         {x4096 + "\n", "z\n"},
+         Lines{x4096 + "\n", "z\n"}},
+        {"only CRs", "\r\r\r", "rt", 100, {}, Lines{"\r\r\r"}},
+        {"empty", "", "rt", 100, {}, Lines{}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         support::TempDrives::MakeFile(c + "/in.txt", k.bytes);
         Crt::FILE *f = Crt::fopen("C:\\in.txt", k.mode);
         ASSERT_NE(f, nullptr);
-        std::vector<std::string> lines;
+        Lines lines;
         std::string line = "untouched";
         while (Crt::fgetline(f, line, k.most)) lines.push_back(line);
         EXPECT_EQ(lines, k.lines);
@@ -149,6 +237,17 @@ TEST_F(CrtStreams, LineReadGivesThePiecesOfFgetsAtOnce) {
         EXPECT_EQ(Crt::feof(f), 1);
         EXPECT_EQ(Crt::ferror(f), 0);
         Crt::fclose(f);
+#ifdef _WIN32
+        if (!k.msvcrt) continue;
+        std::FILE *reference = std::fopen((c + "/in.txt").c_str(), k.mode);
+        ASSERT_NE(reference, nullptr);
+        std::vector<char> buffer(k.most + 1);
+        Lines pieces;
+        while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), reference) != nullptr)
+            pieces.emplace_back(buffer.data());
+        EXPECT_EQ(pieces, *k.msvcrt) << "msvcrt";
+        std::fclose(reference);
+#endif
     }
 
     // A stream that cannot be read gives nothing, as an error.
@@ -786,41 +885,6 @@ TEST_F(CrtStreams, AnotherUsersLinkIsFollowedByNoCall) {
 #endif
 
 #ifdef _WIN32
-
-// A security identifier's bytes: revision 1, the count of sub-authorities, the 48-bit
-// authority (5, NT), then each sub-authority in little-endian order.
-std::string Sid(std::initializer_list<unsigned> subAuthorities) {
-    std::string bytes = {1, static_cast<char>(subAuthorities.size()), 0, 0, 0, 0, 0, 5};
-    for (unsigned part : subAuthorities)
-        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(part >> shift);
-    return bytes;
-}
-
-// Whose reparse point is followed: the token's user's, or the token's default owner's
-// (the Administrators group for an elevated administrator), and no one else's.
-TEST(Win32LinkOwners, OnlyTheUsersOwnReparsePointsAreFollowed) {
-    const std::string user = Sid({21, 1, 2, 3, 1001});
-    const std::string admins = Sid({32, 544});
-    struct Case {
-        const char *owner_;
-        std::string owner, tokenUser, tokenOwner;
-        bool followed;
-    } cases[] = {
-        {"the token's user", user, user, user, true},
-        {"Administrators, an elevated administrator's default owner", admins, user, admins, true},
-        {"Administrators, for a user who is not elevated", admins, user, user, false},
-        {"another user of the same domain", Sid({21, 1, 2, 3, 1002}), user, user, false},
-        {"a user of another domain, same last part", Sid({21, 9, 9, 9, 1001}), user, user, false},
-        {"Anonymous, as Wine gives another uid's", Sid({7}), user, user, false},
-        {"SYSTEM", Sid({18}), user, admins, false},
-        {"an owner that could not be read", "", user, user, false},
-        {"no owner read, no token owner read", "", user, "", false},
-    };
-    for (const Case &k : cases) {
-        SCOPED_TRACE(k.owner_);
-        EXPECT_EQ(Win32Links::MayFollow(k.owner, k.tokenUser, k.tokenOwner), k.followed);
-    }
-}
 
 // The new file is held for its writer alone (no share-delete) and marked for deletion
 // until it is put: a writer that ends before the move, as a killed one does, leaves

@@ -1,9 +1,10 @@
 // Helpers of the Qt widget set's tests: a fresh application object on the Qt widget
-// set, and answering the modal message boxes that the code under test opens.
+// set, and the widget of a peer. The modal message boxes are answered by QtProbe.cpp.
 #pragma once
 
 #include <QMessageBox>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -36,19 +37,6 @@ private:
     TApplication app_{nullptr};
     TQtWidgetSet widgets_;
 };
-
-// What a message box showed.
-struct SeenBox {
-    bool Shown = false;
-    QMessageBox::Icon Icon = QMessageBox::NoIcon;
-    QString Title, Text;
-    QMessageBox::StandardButtons Buttons;
-    Qt::WindowModality Modality = Qt::NonModal;
-};
-
-// Answers the next modal message box with `button`, keeping what it showed in `seen`.
-// Keep the returned timer until the box has been answered.
-std::unique_ptr<QTimer> AnswerMessageBox(SeenBox &seen, QMessageBox::StandardButton button);
 
 // The widget of a control's or form's peer.
 template <class W = QWidget>

@@ -142,8 +142,8 @@ TEST_F(ApplicationTest, TheExceptionBoxShowsTheMessageWithAFullStopUnderTheTitle
 }
 
 TEST(ApplicationTitleTest, TheProgramsNameIsItsExecutablesBaseName) {
-    EXPECT_EQ(Bytes(Application->ProgramName()), "platform_tests");
-    EXPECT_EQ(Bytes(Application->Title), "platform_tests");
+    EXPECT_EQ(Bytes(Application->ProgramName()), "platform_vcl_tests");
+    EXPECT_EQ(Bytes(Application->Title), "platform_vcl_tests");
 }
 
 TEST_F(ApplicationTest, DoneApplicationDestroysTheFormsOnce) {

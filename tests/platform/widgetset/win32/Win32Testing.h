@@ -57,16 +57,17 @@ void PressKey(unsigned char vk, bool alt = false);
 struct SeenBox {
     bool Shown = false;
     std::wstring Title, Text;
-    bool StopIcon = false;
+    int Icon = 0;  // the MessageBox flag of its icon: MB_ICONHAND 0x10, MB_ICONQUESTION 0x20...
     HWND__ *Owner = nullptr;
     std::vector<int> Buttons;  // their identifiers (IDOK 1 ...), in their order
 };
 // Answers the next message box of this program with the button `id` (IDOK 1,
 // IDCANCEL 2, IDYES 6, IDNO 7), keeping what it showed in `seen`. The answer comes from
 // a timer of the thread, which the box's own loop runs; it stops with the object.
+// `then`, where given, runs once `seen` is filled, before the box is answered.
 class BoxAnswer {
 public:
-    BoxAnswer(SeenBox &seen, int id);
+    BoxAnswer(SeenBox &seen, int id, std::function<void()> then = {});
     ~BoxAnswer();
     BoxAnswer(const BoxAnswer &) = delete;
     BoxAnswer &operator=(const BoxAnswer &) = delete;

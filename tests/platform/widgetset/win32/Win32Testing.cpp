@@ -1,5 +1,7 @@
 #include "Win32Testing.h"
 
+#include <utility>
+
 #include "platform/widgetset/win32/Win32Api.hpp"
 
 namespace win32test {
@@ -18,16 +20,25 @@ void CALLBACK Check(HWND, UINT, UINT_PTR, DWORD) {
 struct Answering {
     SeenBox *Seen;
     int Id;
+    std::function<void()> Then;
 };
-Answering answering{nullptr, 0};
+Answering answering{nullptr, 0, {}};
 
-BOOL CALLBACK FindStopIcon(HWND child, LPARAM found) {
+// The box's icon, as the MessageBox flag that asks for it.
+BOOL CALLBACK FindIcon(HWND child, LPARAM found) {
     wchar_t name[32] = {};
     ::GetClassNameW(child, name, 32);
-    if (std::wstring(name) == L"Static" && (::GetWindowLongW(child, GWL_STYLE) & SS_ICON) &&
-        reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0)) ==
-            ::LoadIconW(nullptr, IDI_HAND))
-        *reinterpret_cast<bool *>(found) = true;
+    if (std::wstring(name) != L"Static" || !(::GetWindowLongW(child, GWL_STYLE) & SS_ICON))
+        return TRUE;
+    auto shown = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
+    const std::pair<LPCWSTR, int> icons[] = {
+        {IDI_HAND, MB_ICONHAND},
+        {IDI_QUESTION, MB_ICONQUESTION},
+        {IDI_EXCLAMATION, MB_ICONEXCLAMATION},
+        {IDI_ASTERISK, MB_ICONASTERISK},
+    };
+    for (auto [icon, flag] : icons)
+        if (shown == ::LoadIconW(nullptr, icon)) *reinterpret_cast<int *>(found) = flag;
     return TRUE;
 }
 
@@ -59,8 +70,9 @@ void CALLBACK Answer(HWND, UINT, UINT_PTR, DWORD) {
     seen.Title = TextOf(box);
     seen.Text = TextOf(::GetDlgItem(box, 0xFFFF));
     seen.Owner = ::GetWindow(box, GW_OWNER);
-    ::EnumChildWindows(box, FindStopIcon, reinterpret_cast<LPARAM>(&seen.StopIcon));
+    ::EnumChildWindows(box, FindIcon, reinterpret_cast<LPARAM>(&seen.Icon));
     ::EnumChildWindows(box, CollectButtons, reinterpret_cast<LPARAM>(&seen.Buttons));
+    if (answering.Then) answering.Then();
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answering.Id, BN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(box, answering.Id)));
 }
@@ -115,14 +127,14 @@ void PressKey(unsigned char vk, bool alt) {
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-BoxAnswer::BoxAnswer(SeenBox &seen, int id) {
-    answering = {&seen, id};
+BoxAnswer::BoxAnswer(SeenBox &seen, int id, std::function<void()> then) {
+    answering = {&seen, id, std::move(then)};
     timer_ = ::SetTimer(nullptr, 0, 20, Answer);
 }
 
 BoxAnswer::~BoxAnswer() {
     ::KillTimer(nullptr, static_cast<UINT_PTR>(timer_));
-    answering = {nullptr, 0};
+    answering = {nullptr, 0, {}};
 }
 
 std::wstring TextOf(HWND__ *window) {
