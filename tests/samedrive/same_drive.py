@@ -167,7 +167,7 @@ def read(path):
 # ---- Comparing --------------------------------------------------------------------------
 
 # What each host writes where the two are known to differ: (what, the Linux build's line,
-# the Windows build's line). Every other line is the same on both. The README's table of
+# the Windows build's line). Every other line is the same on both. docs/windows.md's table of
 # differences between the hosts names each.
 KNOWN = [
     # Wine shows a Windows program bytes that are no UTF-8 as U+FFFD only (here "bad\uFFFD.dll",

@@ -1,6 +1,6 @@
 // The known differences between the two hosts the tests run on, marked where a test meets
 // one, as Wine's own tests mark theirs (todo_wine, broken): never silently. Each gives the
-// expectation of each host, written out, and says why they differ; the README's table of
+// expectation of each host, written out, and says why they differ; docs/windows.md's table of
 // differences lists them all.
 #pragma once
 
