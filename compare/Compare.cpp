@@ -434,8 +434,7 @@ int ReportRemoved(TStrings *Report) {
     int nowStarts[2] = {0, 0}, nowEnds[2] = {0, 0};
     for (int section = 0, at = 0; section < 2; ++section) {
         prevStarts[section] = at;
-        while (at < limit && PrevNames[at] != EndMark) ++at;
-        prevEnds[section] = at;
+        at = prevEnds[section] = SectionEnd(at);
         if (at < limit) ++at;
     }
     for (int section = 0, at = 0; section < 2; ++section) {
