@@ -8,6 +8,7 @@
 #include "platform/vcl/Controls.hpp"
 #include "platform/widgetset/headless/HeadlessWidgetSet.hpp"
 #include "scan/RunState.h"
+#include "snapshot/Snapshot.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ private:
         switch (FirstStart) {
             case FirstSnapshotStored:
                 Say(Notice("no snapshot yet: this scan of " + Utf8(DriveText + "\\" + WinDirName) +
-                           " is now the snapshot " + Utf8(DriveText + "\\Kavru\\czenkai.txt") +
+                           " is now the snapshot " + Utf8(DataPath("czenkai.txt")) +
                            "; nothing was compared"));
                 return CheckUnchanged;
             case FirstSnapshotNotStored:
@@ -78,9 +79,9 @@ private:
             case FromSnapshotFile:
                 break;
             case FromBackup:
-                Say(Notice("the snapshot file " + Utf8(DriveText + "\\Kavru\\czenkai.txt") +
+                Say(Notice("the snapshot file " + Utf8(DataPath("czenkai.txt")) +
                            " could not be used: compared with its backup " +
-                           Utf8(DriveText + "\\Kavru\\czenkai.bak")));
+                           Utf8(DataPath("czenkai.bak"))));
                 break;
             case FromNewSnapshot:
                 Say(

@@ -41,8 +41,6 @@ const AnsiString SScanNotStored =
 // The first start's scan did not list every folder: nothing is written.
 const AnsiString SFirstNotStored = u8"ｽﾅｯﾌﾟｼｮｯﾄは作成していません。";
 
-AnsiString DataPath(const char *name) { return DriveText + "\\Kavru\\" + name; }
-
 // A snapshot file written beside its final place. Until Keep() its new file is
 // removed when it is dropped.
 class PendingFile {
@@ -312,6 +310,8 @@ AnsiString KeepUnderNewName(const AnsiString &base, const AnsiString &extension)
 }
 
 }  // namespace
+
+AnsiString DataPath(const char *name) { return DriveText + "\\Kavru\\" + name; }
 
 void WriteSnapshots() {
     ListIndex = 0;

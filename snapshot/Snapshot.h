@@ -4,6 +4,9 @@
 
 #include "platform/rtl/System.hpp"
 
+// The path of the data folder's file `name` (czenkai.txt): Kavru at the root of the
+// Windows drive.
+AnsiString DataPath(const char *name);
 // The current scan to the snapshot file, then the previous snapshot to the backup file.
 // Nothing is written where the scan did not list every folder (ScanStorable).
 void WriteSnapshots();
