@@ -3,7 +3,7 @@
 # after a comparison: build-windows/quindral.exe under Wine (a Japanese prefix of its own,
 # build-windows/screenshot-prefix, made once) and a window manager (icewm, for the title
 # bar and the window's icon) on a virtual display, over the demonstration drive of
-# tools/lib/demo-drive.sh, as A: (Wine's C: holds Wine itself). The clock is set (faketime)
+# tools/lib/demo-drive.sh, as A: (Wine's C: holds Wine itself). The clock is set (libfaketime)
 # and the file times are fixed, so the picture changes only when the window does.
 #   screenshot-windows.sh [DPI FILE]   the display at DPI pixels per inch (96: 100 %, the
 #                                      default; 144: 150 %) into FILE
@@ -50,7 +50,7 @@ pids+=($!)
 wine_env_server_start
 
 run() {  # run "YYYY-MM-DD hh:mm:ss": starts the program at that time; WID is its window
-    DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 faketime -f "$1" "$WINE64" \
+    DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 tools/lib/fake-clock "$1" "$WINE64" \
         "$top/build-windows/quindral.exe" </dev/null >"$work/app.out" 2>&1 &
     app=$!
     pids+=("$app")

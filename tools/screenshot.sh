@@ -2,7 +2,7 @@
 # Makes docs/screenshot.png, the README's picture of the window after a comparison: the
 # release program under a window manager (icewm, for the title bar and the window's
 # icon) on a virtual display, over a demonstration drive whose snapshot was taken two
-# days before the scan. The clock is set (faketime) and the file times are fixed, so the
+# days before the scan. The clock is set (libfaketime) and the file times are fixed, so the
 # picture changes only when the window does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,7 +35,7 @@ icewm >"$work/icewm.log" 2>&1 &
 pids+=($!)
 
 run() {  # run "YYYY-MM-DD hh:mm:ss": starts the program at that time; WID is its window
-    NO_FAKE_STAT=1 faketime -f "@$1" "$top/build-release/quindral" >"$work/app.out" 2>&1 &
+    NO_FAKE_STAT=1 tools/lib/fake-clock "@$1" "$top/build-release/quindral" >"$work/app.out" 2>&1 &
     app=$!
     pids+=("$app")
     WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quindral$' | head -n1)

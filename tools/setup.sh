@@ -19,7 +19,7 @@ run=(
 )
 tests=(
     libgtest-dev libgmock-dev
-    desktop-file-utils appstream icewm faketime python3-xlib
+    desktop-file-utils appstream icewm libfaketime python3-xlib
     clang clang-format libclang-rt-14-dev
     ntfs-3g attr
     lintian systemd
@@ -27,7 +27,7 @@ tests=(
 windows=(
     wine wine64 g++-mingw-w64-x86-64 g++-mingw-w64-i686 nsis zip locales
     libgtest-dev libgmock-dev
-    xvfb xauth xdotool xclip faketime imagemagick x11-utils tmux
+    xvfb xauth xdotool xclip libfaketime imagemagick x11-utils tmux
 )
 bench=(libbenchmark-dev time)
 

@@ -37,7 +37,7 @@ run_() {
     [ "${1-}" = --to-full ] && { output=/dev/full; shift; }
     printf -- "$err" >"$WORK/expected.err"
     : >"$WORK/out"
-    NO_FAKE_STAT=1 timeout 60 faketime -f "1997-05-03 09:05:03" "$QUINDRAL" "$@" \
+    NO_FAKE_STAT=1 timeout 60 "$FAKE_CLOCK" "1997-05-03 09:05:03" "$QUINDRAL" "$@" \
         >"$output" 2>"$WORK/err" </dev/null || actual=$?
     local what="quindral-check $*"
     [ "$actual" = "$status" ] || fail "$what: exit $actual, not $status; stderr: $(cat "$WORK/err")"

@@ -60,7 +60,7 @@ rm "$log"
 check() {  # check status options...: quindral-check at the window's scan time, no display
     local expected=$1 status=0
     shift
-    env -u DISPLAY NO_FAKE_STAT=1 faketime -f "1997-05-03 09:05:0$S" "$CHECK" "$@" \
+    env -u DISPLAY NO_FAKE_STAT=1 "$FAKE_CLOCK" "1997-05-03 09:05:0$S" "$CHECK" "$@" \
         >"$WORK/out" 2>"$WORK/err" </dev/null || status=$?
     [ "$status" = "$expected" ] || fail "quindral-check $*: exit $status: $(cat "$WORK/err")"
     [ -s "$WORK/err" ] && fail "quindral-check $*: said $(cat "$WORK/err")"

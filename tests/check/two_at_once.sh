@@ -13,7 +13,7 @@ run() {  # run NAME options...: in the background; its status goes to $WORK/NAME
     shift
     (
         status=0
-        NO_FAKE_STAT=1 faketime -f "1997-05-03 09:05:03" "$QUINDRAL" "$@" \
+        NO_FAKE_STAT=1 "$FAKE_CLOCK" "1997-05-03 09:05:03" "$QUINDRAL" "$@" \
             >"$WORK/$name.out" 2>"$WORK/$name.err" </dev/null || status=$?
         echo "$status" >"$WORK/$name.status"
     ) &

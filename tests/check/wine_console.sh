@@ -19,7 +19,7 @@ fail() {
     exit 1
 }
 # The clock stands still, so that every run scans at the same time.
-clock=(env DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 faketime -f "1997-05-03 09:05:03")
+clock=(env DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 "$here/../../tools/lib/fake-clock" "1997-05-03 09:05:03")
 
 mkdir -p "$DRIVE/Windows/System"
 : >"$DRIVE/Windows/System/Kernel32.dll"

@@ -26,7 +26,7 @@ running() {  # an ended process may stay a zombie until it is reaped
 copy_and_close() {
     rm -f "$DRIVE_C"/Kavru/*.log
     (
-        out=$(NO_FAKE_STAT=1 faketime -f "@1997-05-03 09:05:03" "$QUINDRAL" 2>&1) && code=0 || code=$?
+        out=$(NO_FAKE_STAT=1 "$FAKE_CLOCK" "@1997-05-03 09:05:03" "$QUINDRAL" 2>&1) && code=0 || code=$?
         printf '%s' "$out" >"$WORK/app.out"
         exit "$code"
     ) &
@@ -68,8 +68,8 @@ for case in UTF8_STRING:expected.clip STRING:expected.latin1 TEXT:expected.clip 
 done
 
 # One keeper, holding nothing of the program's: its standard streams go nowhere, its one
-# socket is its own connection, its directory is the root. (The test's clock is loaded
-# into every program the test starts and keeps a file of its own.)
+# socket is its own connection, its directory is the root. (The test's clock, libfaketime,
+# keeps a removed file of its own open in every program the test starts.)
 kp=$(keepers)
 [ "$(wc -w <<<"$kp")" -eq 1 ] || fail "keepers after the program ended: '$kp'"
 sockets=0

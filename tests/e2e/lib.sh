@@ -12,6 +12,8 @@ export ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0
 export XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 DRIVE_C=$WORK/drive_c
+# Runs a program under a set clock: fake-clock TIME PROGRAM [ARGUMENTS...]
+FAKE_CLOCK=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools/lib" && pwd)/fake-clock
 APP_PID=
 XVFB_PID=
 
@@ -54,7 +56,7 @@ set_file() {  # set_file relative-path "YYYY-MM-DD hh:mm:ss"
 # Starts the program with its clock starting at "$1" (local time) and waits for its
 # window.
 start_app() {
-    NO_FAKE_STAT=1 faketime -f "@$1" "$QUINDRAL" >"$WORK/app.out" 2>&1 &
+    NO_FAKE_STAT=1 "$FAKE_CLOCK" "@$1" "$QUINDRAL" >"$WORK/app.out" 2>&1 &
     APP_PID=$!
     wait_for_window
 }

@@ -40,7 +40,7 @@ make_drive() {
 # Starts the program with its clock standing at "$1" (local time), and waits for its
 # window. The clock stands still, so that the scan's time is the one given.
 start_app() {
-    DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 faketime -f "$1" "$WINE64" "$QUINDRAL" \
+    DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 "$FAKE_CLOCK" "$1" "$WINE64" "$QUINDRAL" \
         </dev/null >"$WORK/app.out" 2>&1 &
     APP_PID=$!
     wait_for_window

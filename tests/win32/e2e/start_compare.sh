@@ -90,7 +90,7 @@ sed -e "4s|.*| $win\r|" -e "6s|.*| $win\r|" -e "16s|.*| $sys\r|" -e "18s|.*| $sy
 mkdir -p "$WORK/linux-prefix/dosdevices"
 ln -s "$DRIVE_C" "$WORK/linux-prefix/dosdevices/a:"
 WINEPREFIX=$WORK/linux-prefix DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
-    faketime -f "1997-05-03 09:05:03" "$LINUX_QUINDRAL" </dev/null >"$WORK/linux.out" 2>&1 &
+    "$FAKE_CLOCK" "1997-05-03 09:05:03" "$LINUX_QUINDRAL" </dev/null >"$WORK/linux.out" 2>&1 &
 APP_PID=$!
 wait_for_window
 key alt+s
