@@ -85,7 +85,12 @@ public:
     }
     friend AnsiString operator+(AnsiString a, const AnsiString &b) { return a += b; }
     friend bool operator==(const AnsiString &a, const AnsiString &b) {
-        return a.Bytes() == b.Bytes();
+        // Equal last bytes: both inside with one length, or both in blocks; otherwise
+        // the lengths differ.
+        const unsigned char tag = a.Tag();
+        if (tag != b.Tag()) return false;
+        if (tag == HeapTag) return a.Bytes() == b.Bytes();
+        return std::memcmp(a.raw_, b.raw_, Room - tag) == 0;
     }
     friend bool operator!=(const AnsiString &a, const AnsiString &b) { return !(a == b); }
     friend bool operator<(const AnsiString &a, const AnsiString &b) {

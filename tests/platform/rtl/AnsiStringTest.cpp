@@ -249,6 +249,13 @@ TEST(AnsiStringTest, OrderIsThatOfUnsignedBytes) {
         {name39.substr(0, 38) + "\xFF", name39, false},  // inside, the last byte high
         {Texts[7].bytes, Texts[7].bytes + "\0"s, true},
     };
+    // Equal only to itself among texts of every length, inside and in blocks.
+    for (std::size_t i = 0; i < std::size(Texts); ++i)
+        for (std::size_t j = 0; j < std::size(Texts); ++j)
+            EXPECT_EQ(
+                AnsiString::FromBytes(Texts[i].bytes) == AnsiString::FromBytes(Texts[j].bytes),
+                i == j)
+                << i << " " << j;
     for (const Case &k : cases) {
         const AnsiString a = AnsiString::FromBytes(k.a);
         const AnsiString b = AnsiString::FromBytes(k.b);
