@@ -20,24 +20,27 @@ AnsiString::AnsiString(const char8_t *utf8) : AnsiString() {
 
 void AnsiString::Assign(std::string_view bytes) {
     const std::size_t n = bytes.size();
-    if (n <= Room) {
-        // The bytes may lie in this text's block: it goes only once they are copied.
-        char *block = OnHeap() ? HeapBytes() : nullptr;
+    if (OnHeap()) {
+        // A block keeps serving a shorter text, as the memo's text cleared and filled
+        // again at each comparison.
+        char *block = HeapBytes();
+        if (HeapCapacity() >= n) {
+            if (n > 0) std::memmove(block, bytes.data(), n);
+            block[n] = '\0';
+            SetHeap(block, n, HeapCapacity());
+            return;
+        }
+    } else if (n <= Room) {
         if (n > 0) std::memmove(raw_, bytes.data(), n);
         SetLocalSize(n);
-        delete[] block;
-    } else if (OnHeap() && HeapCapacity() >= n) {
-        char *block = HeapBytes();
-        std::memmove(block, bytes.data(), n);
-        block[n] = '\0';
-        SetHeap(block, n, HeapCapacity());
-    } else {
-        char *block = new char[n + 1];
-        std::memcpy(block, bytes.data(), n);
-        block[n] = '\0';
-        Release();
-        SetHeap(block, n, n);
+        return;
     }
+    // The bytes may lie in this text's block: it goes only once they are copied.
+    char *block = new char[n + 1];
+    std::memcpy(block, bytes.data(), n);
+    block[n] = '\0';
+    Release();
+    SetHeap(block, n, n);
 }
 
 void AnsiString::Append(std::string_view bytes) {
@@ -46,14 +49,14 @@ void AnsiString::Append(std::string_view bytes) {
     // is filled before the old one goes.
     const std::size_t size = Size();
     const std::size_t n = size + bytes.size();
-    if (n <= Room) {
-        std::memcpy(raw_ + size, bytes.data(), bytes.size());
-        SetLocalSize(n);
-    } else if (OnHeap() && HeapCapacity() >= n) {
+    if (OnHeap() && HeapCapacity() >= n) {
         char *block = HeapBytes();
         std::memcpy(block + size, bytes.data(), bytes.size());
         block[n] = '\0';
         SetHeap(block, n, HeapCapacity());
+    } else if (!OnHeap() && n <= Room) {
+        std::memcpy(raw_ + size, bytes.data(), bytes.size());
+        SetLocalSize(n);
     } else {
         // Twice the room at least, so that a text grown a line at a time (the memo's) is
         // copied a few times only.

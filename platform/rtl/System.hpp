@@ -20,7 +20,8 @@
 //
 // A text of up to Room bytes is held inside the object, a longer one in a block of its
 // own: a snapshot holds two texts an entry, a stamp and a name with its folder, and at a
-// million entries a block for each would cost more than the rest of the read.
+// million entries a block for each would cost more than the rest of the read. As a
+// std::string's, the block serves the shorter texts assigned to the object later.
 class AnsiString {
 public:
     // The bytes held inside the object (40 bytes in all, on 32 and 64 bits): a stamp (up
@@ -85,12 +86,10 @@ public:
     }
     friend AnsiString operator+(AnsiString a, const AnsiString &b) { return a += b; }
     friend bool operator==(const AnsiString &a, const AnsiString &b) {
-        // Equal last bytes: both inside with one length, or both in blocks; otherwise
-        // the lengths differ.
+        // Two texts held inside are of one length exactly when their last bytes agree.
         const unsigned char tag = a.Tag();
-        if (tag != b.Tag()) return false;
-        if (tag == HeapTag) return a.Bytes() == b.Bytes();
-        return std::memcmp(a.raw_, b.raw_, Room - tag) == 0;
+        if (tag == HeapTag || b.Tag() == HeapTag) return a.Bytes() == b.Bytes();
+        return tag == b.Tag() && std::memcmp(a.raw_, b.raw_, Room - tag) == 0;
     }
     friend bool operator!=(const AnsiString &a, const AnsiString &b) { return !(a == b); }
     friend bool operator<(const AnsiString &a, const AnsiString &b) {
@@ -100,8 +99,9 @@ public:
 private:
     // The last byte tells where the bytes are: Room less the length for a text held
     // inside (0 for a full one, then also its closing NUL), HeapTag for one in a block.
-    // A block's text is longer than Room; the object then holds the block's address,
-    // the length and the room of the block (bytes before its NUL), in that order.
+    // The object then holds the block's address, the length and the room of the block
+    // (bytes before its NUL), in that order. A text goes into a block when it grows
+    // longer than Room, and keeps the block for any shorter text assigned to it later.
     static constexpr unsigned char HeapTag = 0xFF;
     static_assert(Room < HeapTag && 3 * sizeof(void *) <= Room);
 

@@ -185,6 +185,19 @@ TEST(AnsiStringTest, AssignmentsAcrossTheRoomInside) {
             text = source;
             ExpectHolds(text, to.bytes, "copy-assigned");
             ExpectHolds(source, to.bytes, "copy-assigned from");
+            // A text that had a block may keep it for a short text: it is still equal
+            // to, and in order with, the same bytes held inside, and grows from there.
+            EXPECT_EQ(text, AnsiString::FromBytes(to.bytes));
+            EXPECT_EQ(AnsiString::FromBytes(to.bytes), text);
+            EXPECT_FALSE(text < AnsiString::FromBytes(to.bytes));
+            EXPECT_FALSE(AnsiString::FromBytes(to.bytes) < text);
+            EXPECT_NE(text, AnsiString::FromBytes(to.bytes + "!"));
+            EXPECT_NE(AnsiString::FromBytes(to.bytes + "!"), text);
+            EXPECT_TRUE(text < AnsiString::FromBytes(to.bytes + "!"));
+            AnsiString grown = AnsiString::FromBytes(from.bytes);
+            grown = source;
+            grown += AnsiString::FromBytes(from.bytes);
+            ExpectHolds(grown, to.bytes + from.bytes, "assigned, then appended to");
             AnsiString target = AnsiString::FromBytes(from.bytes);
             AnsiString moving = AnsiString::FromBytes(to.bytes);
             target = std::move(moving);
