@@ -29,8 +29,8 @@ int PrevLimit() {
 // Whether two texts hold the same bytes. Inline, eight bytes at a time: the comparison
 // makes two of these for each entry, most of them of 16 to 40 bytes that agree.
 bool Same(const AnsiString &a, const AnsiString &b) {
-    const std::string &x = a.Bytes();
-    const std::string &y = b.Bytes();
+    const std::string_view x = a.Bytes();
+    const std::string_view y = b.Bytes();
     std::size_t size = x.size();
     if (size != y.size()) return false;
     const char *p = x.data();
@@ -299,7 +299,7 @@ Matches Match(SectionIndex &previous, int slot) {
 
 // A report line: 7 blanks, the name padded up to 35 bytes (but by no more than padLimit
 // blanks), 2 blanks, the stamp.
-void AppendEntryLine(TStrings *report, const std::string &name, const std::string &stamp,
+void AppendEntryLine(TStrings *report, std::string_view name, std::string_view stamp,
                      int padLimit) {
     int pad = 35 - static_cast<int>(name.size());
     if (pad < 0) pad = 0;
@@ -461,7 +461,7 @@ int ReportRemoved(TStrings *Report) {
             current.push_back(NowNames[i].Bytes());
         std::sort(current.begin(), current.end());
         for (int j = prevStarts[section]; j < prevEnds[section]; ++j) {
-            const std::string &name = PrevNames[j].Bytes();
+            const std::string_view name = PrevNames[j].Bytes();
             if (std::binary_search(current.begin(), current.end(), std::string_view(name)))
                 continue;
             AppendEntryLine(Report, name, PrevStamps[j].Bytes(), 20);

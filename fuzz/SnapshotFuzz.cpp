@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ReadSnapshot();
         loaded = true;
     } catch (const ERangeError &e) {
-        Fault("load read outside the lists:", e.Message.Bytes());
+        Fault("load read outside the lists:", std::string(e.Message.Bytes()));
     } catch (const Exception &) {
         // Refused: the previous lists keep the last snapshot loaded, and the comparison
         // below runs on them, as Compare after a failed Start would.
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         CompareAndReport(Form1->Memo1->Lines);
         Form1->Memo1->Lines->SaveToFile(LogFilePath());
     } catch (const Exception &e) {
-        Fault("comparison failed:", e.Message.Bytes());
+        Fault("comparison failed:", std::string(e.Message.Bytes()));
     }
     if (ListIndex != 0 || PrevStart < 1) Fault("comparison left the indexes wrong");
 
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                       backup.size());
         ReadSnapshot();
     } catch (const Exception &e) {
-        Fault("backup of a loaded snapshot failed:", e.Message.Bytes());
+        Fault("backup of a loaded snapshot failed:", std::string(e.Message.Bytes()));
     }
     if (!(Previous() == before)) Fault("the backup did not load as the snapshot it was made of");
     TrimPreviousLists();

@@ -98,7 +98,7 @@ double Headless(THeadlessWidgetSet &headless, AnsiString &report) {
 
 // One WM_SETTEXT of `report` into a bare edit control as the memo's, shown and painted.
 double BareEdit(const AnsiString &report) {
-    const std::string &bytes = report.Bytes();
+    const std::string_view bytes = report.Bytes();
     int n = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring text(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);

@@ -39,7 +39,7 @@ AnsiString TStrings::Text() const {
 
 void TStrings::SetText(const AnsiString &text) {
     Clear();
-    const std::string &b = text.Bytes();
+    const std::string_view b = text.Bytes();
     std::size_t start = 0;
     while (start < b.size()) {
         std::size_t end = b.find_first_of("\r\n", start);

@@ -105,7 +105,7 @@ AnsiString ValueOr(const std::optional<AnsiString> &v, const char *fallback) {
 // the fields.
 std::vector<Forms::Field> ParseShortDate(const AnsiString &form) {
     std::vector<Forms::Field> fields;
-    const std::string &b = form.Bytes();
+    const std::string_view b = form.Bytes();
     bool quoted = false;
     for (std::size_t i = 0; i < b.size();) {
         unsigned char c = static_cast<unsigned char>(b[i]);

@@ -47,7 +47,7 @@ int SearchFirst(const AnsiString &path, int attr, TSearchRec &rec) {
     rec.ExcludeAttr = ~attr & SpecialBits;
 
     // Split off the last component, minding the second byte of double-byte characters.
-    const std::string &b = path.Bytes();
+    const std::string_view b = path.Bytes();
     std::size_t split = std::string::npos;
     for (std::size_t i = 0; i < b.size(); ++i) {
         if (Cp932CharLength(b, i) == 2) {
@@ -115,7 +115,7 @@ void SetLocalTime(Entry &entry, int year, int month, int day, int hour, int minu
 bool Matches(std::u16string_view wide, const FileNames::Listed &listed,
              std::u16string_view wanted) {
     if (FileNames::MatchesPattern(wide, wanted)) return true;
-    const std::string &shortName = listed.name.Bytes();
+    const std::string_view shortName = listed.name.Bytes();
     return listed.isShort &&
            FileNames::MatchesPattern(std::u16string(shortName.begin(), shortName.end()), wanted);
 }

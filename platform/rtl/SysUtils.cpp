@@ -1,7 +1,7 @@
 #include "platform/rtl/SysUtils.hpp"
 
 AnsiString Trim(const AnsiString &s) {
-    const std::string &b = s.Bytes();
+    const std::string_view b = s.Bytes();
     std::size_t first = 0;
     std::size_t last = b.size();
     while (first < last && static_cast<unsigned char>(b[first]) <= 0x20) ++first;
@@ -10,8 +10,8 @@ AnsiString Trim(const AnsiString &s) {
 }
 
 bool SameIdentifier(const AnsiString &a, const AnsiString &b) {
-    const std::string &x = a.Bytes();
-    const std::string &y = b.Bytes();
+    const std::string_view x = a.Bytes();
+    const std::string_view y = b.Bytes();
     if (x.size() != y.size()) return false;
     for (std::size_t i = 0; i < x.size(); ++i) {
         char p = x[i] >= 'A' && x[i] <= 'Z' ? static_cast<char>(x[i] - 'A' + 'a') : x[i];

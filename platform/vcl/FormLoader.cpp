@@ -71,14 +71,15 @@ public:
 
     void Build(const TFormObject &root) {
         if (!SameIdentifier(root.className, className_))
-            Fail(root.line, "the description is of " + root.className.Bytes() + ", not of " +
-                                className_.Bytes());
+            Fail(root.line, "the description is of " + std::string(root.className.Bytes()) +
+                                ", not of " + std::string(className_.Bytes()));
         form_->SetName(root.name);
         ApplyProperties(form_, root);
         for (const TFormObject &child : root.children) MakeComponent(form_, child);
         for (const auto &[name, line] : menuRefs_) {
             auto *menu = dynamic_cast<TMainMenu *>(Component(name));
-            if (!menu) Fail(line, "Menu: " + name.Bytes() + " is no TMainMenu of the form");
+            if (!menu)
+                Fail(line, "Menu: " + std::string(name.Bytes()) + " is no TMainMenu of the form");
             form_->Menu = menu;
         }
     }
@@ -94,12 +95,14 @@ private:
 
     void MakeComponent(TComponent *holder, const TFormObject &object) {
         if (Component(object.name) || SameIdentifier(object.name, form_->Name()))
-            Fail(object.line, "a component named " + object.name.Bytes() + " exists already");
-        std::string cls = LowerCase(object.className.Bytes());
+            Fail(object.line,
+                 "a component named " + std::string(object.name.Bytes()) + " exists already");
+        std::string cls = LowerCase(std::string(object.className.Bytes()));
         TComponent *made = nullptr;
         auto cannotHold = [&] {
-            Fail(object.line, Describe(holder) + " cannot hold " + object.name.Bytes() + " (" +
-                                  object.className.Bytes() + ")");
+            Fail(object.line, Describe(holder) + " cannot hold " +
+                                  std::string(object.name.Bytes()) + " (" +
+                                  std::string(object.className.Bytes()) + ")");
         };
         if (cls == "tbutton" || cls == "tmemo") {
             if (holder != form_) cannotHold();
@@ -125,36 +128,37 @@ private:
             under->Add(item);
             made = item;
         } else {
-            Fail(object.line, "class " + object.className.Bytes() + " is not known");
+            Fail(object.line, "class " + std::string(object.className.Bytes()) + " is not known");
         }
         ApplyProperties(made, object);
         for (const TFormObject &child : object.children) MakeComponent(made, child);
     }
 
     static std::string Describe(TComponent *c) {
-        return c->Name().Bytes() + " (" + ClassNameOf(typeid(*c)).Bytes() + ")";
+        return std::string(c->Name().Bytes()) + " (" +
+               std::string(ClassNameOf(typeid(*c)).Bytes()) + ")";
     }
 
     void ApplyProperties(TComponent *c, const TFormObject &object) {
         for (const TFormProperty &p : object.properties)
-            if (!Apply(c, LowerCase(p.name.Bytes()), p))
-                Fail(p.line, Describe(c) + " has no property " + p.name.Bytes());
+            if (!Apply(c, LowerCase(std::string(p.name.Bytes())), p))
+                Fail(p.line, Describe(c) + " has no property " + std::string(p.name.Bytes()));
     }
 
     // ---- Values ----
 
     int Int(const TFormProperty &p) const {
         if (p.value.kind != TFormValue::Integer)
-            Fail(p.value.line, p.name.Bytes() + " takes an integer");
+            Fail(p.value.line, std::string(p.name.Bytes()) + " takes an integer");
         if (p.value.integer < std::numeric_limits<int>::min() ||
             p.value.integer > std::numeric_limits<int>::max())
-            Fail(p.value.line, p.name.Bytes() + " out of range");
+            Fail(p.value.line, std::string(p.name.Bytes()) + " out of range");
         return static_cast<int>(p.value.integer);
     }
 
     AnsiString Str(const TFormProperty &p) const {
         if (p.value.kind != TFormValue::String)
-            Fail(p.value.line, p.name.Bytes() + " takes a string");
+            Fail(p.value.line, std::string(p.name.Bytes()) + " takes a string");
         return p.value.text;
     }
 
@@ -163,13 +167,14 @@ private:
               const TNamedValue (&table)[N]) const {
         for (const TNamedValue &named : table)
             if (SameIdentifier(ident, named.name)) return named.value;
-        Fail(p.value.line, ident.Bytes() + " is no value of " + p.name.Bytes());
+        Fail(p.value.line,
+             std::string(ident.Bytes()) + " is no value of " + std::string(p.name.Bytes()));
     }
 
     template <std::size_t N>
     int Ident(const TFormProperty &p, const TNamedValue (&table)[N]) const {
         if (p.value.kind != TFormValue::Ident)
-            Fail(p.value.line, p.name.Bytes() + " takes one of its names");
+            Fail(p.value.line, std::string(p.name.Bytes()) + " takes one of its names");
         return Named(p, p.value.text, table);
     }
 
@@ -183,7 +188,8 @@ private:
 
     template <std::size_t N>
     int Set(const TFormProperty &p, const TNamedValue (&table)[N]) const {
-        if (p.value.kind != TFormValue::Set) Fail(p.value.line, p.name.Bytes() + " takes a set");
+        if (p.value.kind != TFormValue::Set)
+            Fail(p.value.line, std::string(p.name.Bytes()) + " takes a set");
         int bits = 0;
         for (const AnsiString &name : p.value.names) bits |= Named(p, name, table);
         return bits;
@@ -191,11 +197,11 @@ private:
 
     TNotifyEvent Handler(const TFormProperty &p) const {
         if (p.value.kind != TFormValue::Ident)
-            Fail(p.value.line, p.name.Bytes() + " takes the name of a method");
+            Fail(p.value.line, std::string(p.name.Bytes()) + " takes the name of a method");
         const TMethodInvoker *found = TPublishedMethodsBase::Find(className_, p.value.text);
         if (!found)
-            Fail(p.value.line,
-                 className_.Bytes() + " has no published method " + p.value.text.Bytes());
+            Fail(p.value.line, std::string(className_.Bytes()) + " has no published method " +
+                                   std::string(p.value.text.Bytes()));
         TForm *form = form_;
         TMethodInvoker invoke = *found;
         return [form, invoke](TObject *Sender) { invoke(form, Sender); };

@@ -69,7 +69,7 @@ void TMemo::PushState() {
 void TMemo::FlushPeer() {
     TMemoPeer *peer = MemoPeer();
     if (!peer) return;
-    const std::string &b = text_.Bytes();
+    const std::string_view b = text_.Bytes();
     bool textChanged = peerStale_ || peerLength_ != b.size();
     if (peerStale_ || peerLength_ > b.size())
         peer->SetText(text_);
@@ -141,7 +141,7 @@ void TMemo::IndexLines() {
 // Adds the starts of the lines from `from`, the start of a line, to the end of the text.
 // A line ends at CR LF, CR or LF; no byte of a double-byte character is either.
 void TMemo::IndexFrom(std::size_t from) {
-    const std::string &b = text_.Bytes();
+    const std::string_view b = text_.Bytes();
     std::size_t i = from;
     while (i < b.size()) {
         lineStarts_.push_back(i);
@@ -152,7 +152,7 @@ void TMemo::IndexFrom(std::size_t from) {
 }
 
 AnsiString TMemo::Line(int index) const {
-    const std::string &b = text_.Bytes();
+    const std::string_view b = text_.Bytes();
     std::size_t start = lineStarts_[static_cast<std::size_t>(index)];
     std::size_t end =
         index + 1 < LineCount() ? lineStarts_[static_cast<std::size_t>(index) + 1] : b.size();
@@ -162,7 +162,7 @@ AnsiString TMemo::Line(int index) const {
 }
 
 void TMemo::AppendLine(const AnsiString &line) {
-    const std::string &b = text_.Bytes();
+    const std::string_view b = text_.Bytes();
     bool lastLineOpen = !b.empty() && !IsLineBreak(b.back());
     bool loneCrAtEnd = !b.empty() && b.back() == '\r';
     // The last line, if it has no line end yet, gets one before the new line.
@@ -183,8 +183,9 @@ void TMemo::AppendLine(const AnsiString &line) {
 
 void TMemo::InsertLine(int index, const AnsiString &line) {
     std::size_t at = lineStarts_[static_cast<std::size_t>(index)];
-    const std::string &b = text_.Bytes();
-    std::string text = b.substr(0, at) + line.Bytes() + "\r\n" + b.substr(at);
+    const std::string_view b = text_.Bytes();
+    std::string text(b.substr(0, at));
+    text.append(line.Bytes()).append("\r\n").append(b.substr(at));
     text_ = AnsiString::FromBytes(text);
     IndexLines();
     TextReplaced();

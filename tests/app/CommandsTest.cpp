@@ -50,7 +50,7 @@ protected:
     }
     void TearDown() override { Form1 = nullptr; }
 
-    static std::string Lines(TMemo *memo) { return AnsiString(memo->Text).Bytes(); }
+    static std::string Lines(TMemo *memo) { return std::string(AnsiString(memo->Text).Bytes()); }
     std::string LogFile() const { return kavru + "/Z97050390503.log"; }
     bool Exists(const std::string &path) const { return std::filesystem::exists(path); }
 

@@ -27,7 +27,7 @@ namespace {
 using support::PeerOf;
 using support::TempDrives;
 
-std::string Bytes(const AnsiString &s) { return s.Bytes(); }
+std::string Bytes(const AnsiString &s) { return std::string(s.Bytes()); }
 
 const std::string MsGothic = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 

@@ -48,7 +48,7 @@ Outcome Run(void (*run)(TStrings *), int listIndex, int prevStart) {
     report.Add("earlier");
     run(&report);
     Outcome o{{}, ListIndex, PrevStart, PrevSystemStart, FoundAny};
-    for (int i = 0; i < report.Count(); ++i) o.report.push_back(report.Get(i).Bytes());
+    for (int i = 0; i < report.Count(); ++i) o.report.push_back(std::string(report.Get(i).Bytes()));
     return o;
 }
 

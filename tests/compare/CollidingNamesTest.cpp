@@ -19,7 +19,7 @@ using CollidingNames = CompareFixture;
 std::vector<std::string> WindowsSection() {
     std::vector<std::string> names;
     for (int i = 0; NowNames[i] != AnsiString("*"); ++i) {
-        names.push_back(NowNames[i].Bytes() + " " + NowStamps[i].Bytes());
+        names.push_back(std::string(NowNames[i].Bytes()) + " " + std::string(NowStamps[i].Bytes()));
     }
     return names;
 }

@@ -84,7 +84,7 @@ protected:
     static std::vector<std::string> MemoLines() {
         std::vector<std::string> lines;
         for (int i = 0; i < Form1->Memo1->Lines->Count(); ++i)
-            lines.push_back(Form1->Memo1->Lines->Get(i).Bytes());
+            lines.push_back(std::string(Form1->Memo1->Lines->Get(i).Bytes()));
         return lines;
     }
     static std::string MemoText() {

@@ -81,7 +81,7 @@ TEST_P(Removed, ListsThePreviousEntriesTheScanLacks) {
     TStringList report;
     EXPECT_EQ(ReportRemoved(&report), t.count);
     Lines lines;
-    for (int i = 0; i < report.Count(); ++i) lines.push_back(report[i].Bytes());
+    for (int i = 0; i < report.Count(); ++i) lines.push_back(std::string(report[i].Bytes()));
     Lines expected = Heading;
     expected.insert(expected.end(), t.expected.begin(), t.expected.end());
     EXPECT_EQ(lines, expected);

@@ -56,11 +56,12 @@ int main(int argc, char **argv) {
                 ++unknown;
             }
         }
-        shown += "-- memo\n" + static_cast<AnsiString>(Form1->Memo1->Text).Bytes();
+        shown += "-- memo\n";
+        shown += static_cast<AnsiString>(Form1->Memo1->Text).Bytes();
     };
     int result = WinMain(nullptr, nullptr, nullptr, 0);
     for (const THeadlessWidgetSet::TMessageBox &box : widgets.MessageBoxes) {
-        shown += "-- message box\n" + box.Text.Bytes() + "\n";
+        shown.append("-- message box\n").append(box.Text.Bytes()).append("\n");
     }
     if (!output.empty()) {
         std::ofstream out(output, std::ios::binary | std::ios::trunc);

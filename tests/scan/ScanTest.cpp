@@ -30,7 +30,8 @@ std::ostream &operator<<(std::ostream &os, const Slot &s) {
 // The first `count` slots of the current lists.
 std::vector<Slot> NowSlots(int count) {
     std::vector<Slot> out;
-    for (int i = 0; i < count; ++i) out.push_back({NowNames[i].Bytes(), NowStamps[i].Bytes()});
+    for (int i = 0; i < count; ++i)
+        out.push_back({std::string(NowNames[i].Bytes()), std::string(NowStamps[i].Bytes())});
     return out;
 }
 
@@ -170,7 +171,7 @@ TEST_F(ScanTest, AShorterSecondScanLeavesTheFirstOnesTailBehindItsEndMark) {
     ScanFolders();
 
     std::vector<std::string> names;
-    for (int i = 0; i < 10; ++i) names.push_back(NowNames[i].Bytes());
+    for (int i = 0; i < 10; ++i) names.push_back(std::string(NowNames[i].Bytes()));
     EXPECT_EQ(names, (std::vector<std::string>{"C:\\Windows\\.<Dir>", "C:\\Windows\\..<Dir>",
                                                "C:\\Windows\\a.dll", "C:\\Windows\\System<Dir>",
                                                "*", "C:\\Windows\\System\\.<Dir>",

@@ -20,7 +20,7 @@ const char *NameOf(PlatformTesting::FileStep step) {
     return "?";
 }
 
-bool EndsWith(const std::string &text, const std::string &end) {
+bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -29,8 +29,8 @@ bool EndsWith(const std::string &text, const std::string &end) {
 
 FileSteps::FileSteps() {
     PlatformTesting::SetFileHook([this](PlatformTesting::FileStep step, const AnsiString &path) {
-        taken_.push_back(std::string(NameOf(step)) + " " + path.Bytes());
-        if (OnStep) OnStep(step, path.Bytes());
+        taken_.push_back(std::string(NameOf(step)) + " " + std::string(path.Bytes()));
+        if (OnStep) OnStep(step, std::string(path.Bytes()));
         for (const Failure &f : failures_)
             if (f.step == step && EndsWith(path.Bytes(), f.pathEnd)) return f.error;
         return 0;

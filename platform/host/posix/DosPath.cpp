@@ -68,7 +68,7 @@ std::string HostCurrentDir() {
 
 // Splits a Windows path into its components at "\" and "/", leaving the second byte of a
 // double-byte character alone (it can be 0x5C).
-std::vector<AnsiString> SplitWindows(const std::string &bytes) {
+std::vector<AnsiString> SplitWindows(std::string_view bytes) {
     std::vector<AnsiString> parts;
     std::string cur;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -120,7 +120,7 @@ std::optional<std::string> LookUp(const std::string &folder, const AnsiString &n
         const FileNames::Listed &listed = names.listing.listed[i];
         std::u16string units;
         if (listed.isShort) {
-            const std::string &b = listed.name.Bytes();
+            const std::string_view b = listed.name.Bytes();
             units.assign(b.begin(), b.end());  // a short name is ASCII
         } else {
             units = names.names[i].wide;
@@ -136,7 +136,7 @@ std::optional<std::string> LookUp(const std::string &folder, const AnsiString &n
 std::optional<std::pair<char, std::vector<AnsiString>>> CurrentWindowsDir() {
     std::optional<AnsiString> cwd = DosPath::FromHost(HostCurrentDir());
     if (!cwd) return std::nullopt;
-    const std::string &b = cwd->Bytes();
+    const std::string_view b = cwd->Bytes();
     return std::make_pair(b[0], SplitWindows(b.substr(2)));
 }
 
@@ -168,12 +168,12 @@ std::optional<std::string> DriveRoot(char letter) {
 }
 
 std::optional<std::string> ToHost(const AnsiString &windowsPath) {
-    const std::string &b = windowsPath.Bytes();
+    const std::string_view b = windowsPath.Bytes();
     char letter = 0;
     std::vector<AnsiString> parts;
     if (b.size() >= 2 && IsLetter(b[0]) && b[1] == ':') {
         letter = b[0];
-        std::string rest = b.substr(2);
+        std::string_view rest = b.substr(2);
         if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {
             // Relative to the drive: from the current directory where it is on that drive.
             auto cwd = CurrentWindowsDir();

@@ -80,7 +80,7 @@ int LetterIndex(wchar_t c) {
 
 std::u16string U16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
 
-bool SameWithoutCase(std::wstring_view a, const std::string &ascii) {
+bool SameWithoutCase(std::wstring_view a, std::string_view ascii) {
     if (a.size() != ascii.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         wchar_t x = a[i] >= L'a' && a[i] <= L'z' ? a[i] - 0x20 : a[i];

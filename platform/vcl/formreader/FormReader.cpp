@@ -67,8 +67,8 @@ void AppendUtf8(std::string &out, std::uint32_t cp) {
 }
 
 [[noreturn]] void Fail(const AnsiString &source, int line, const std::string &what) {
-    throw EReadError(
-        AnsiString::FromBytes(source.Bytes() + ", line " + std::to_string(line) + ": " + what));
+    throw EReadError(AnsiString::FromBytes(std::string(source.Bytes()) + ", line " +
+                                           std::to_string(line) + ": " + what));
 }
 
 // ---- Parsing ------------------------------------------------------------------------
@@ -159,7 +159,7 @@ private:
         for (;;) {
             SkipSpace();
             if (AtEnd())
-                Fail(line_, "object " + object.name.Bytes() + " (line " +
+                Fail(line_, "object " + std::string(object.name.Bytes()) + " (line " +
                                 std::to_string(object.line) + ") has no 'end'");
             if (NextWordIs("end")) {
                 Ident("'end'");
@@ -171,8 +171,8 @@ private:
                 continue;
             }
             if (nested)
-                Fail(line_,
-                     "property " + Found() + " after the nested objects of " + object.name.Bytes());
+                Fail(line_, "property " + Found() + " after the nested objects of " +
+                                std::string(object.name.Bytes()));
             object.properties.push_back(Property(depth));
         }
         return object;

@@ -34,7 +34,7 @@ AnsiString FromUnicode(const QString &text) {
     return AnsiString::FromUtf8(text.toUtf8().toStdString());
 }
 
-QString EditText(const std::string &bytes) {
+QString EditText(std::string_view bytes) {
     QString out;
     out.reserve(static_cast<qsizetype>(bytes.size()));
     std::size_t start = 0;

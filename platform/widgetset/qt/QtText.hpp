@@ -15,7 +15,7 @@ AnsiString FromUnicode(const QString &text);
 // becomes exactly one character of the result, and each line end (CR LF, or a lone CR
 // or LF) becomes one "\n". A double-byte character is a lead byte and the byte after it,
 // unless that byte ends the line; a lead byte without its second byte becomes "?".
-QString EditText(const std::string &bytes);
+QString EditText(std::string_view bytes);
 
 // The character position in EditText(bytes) of the byte position `bytePos` (0 before the
 // first byte). A position inside a character or inside a CR LF goes back to its start;

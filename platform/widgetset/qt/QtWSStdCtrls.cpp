@@ -106,7 +106,7 @@ public:
             end.insertText(QtText::EditText(tail.Bytes()));
         } else {
             // The tail joins the last character: the whole text is shown anew.
-            SetText(AnsiString::FromBytes(bytes_ + tail.Bytes()));
+            SetText(AnsiString::FromBytes(bytes_ + std::string(tail.Bytes())));
         }
     }
     // Byte positions become character positions by a walk up to them; the end of the

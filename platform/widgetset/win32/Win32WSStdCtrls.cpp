@@ -102,7 +102,7 @@ public:
         if (tail.IsEmpty()) return;
         if (Win32Text::EndsWithLoneLeadByte(bytes_)) {
             // The tail completes the last character: the whole text anew.
-            SetText(AnsiString::FromBytes(bytes_ + tail.Bytes()));
+            SetText(AnsiString::FromBytes(bytes_ + std::string(tail.Bytes())));
             return;
         }
         std::wstring text = Win32Text::EditText(tail.Bytes());

@@ -213,7 +213,7 @@ std::vector<std::string> ListFolder(const std::vector<Row> &rows,
     FileNames::Folder folder = FileNames::NameFolder(entries);
     std::vector<std::string> out;
     for (std::size_t i : folder.order) {
-        out.push_back(entries[i].bytes + " -> " + folder.listed[i].name.Bytes());
+        out.push_back(entries[i].bytes + " -> " + std::string(folder.listed[i].name.Bytes()));
     }
     return out;
 }

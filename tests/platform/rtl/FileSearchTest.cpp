@@ -33,7 +33,7 @@ std::vector<Found> List(const AnsiString &pattern, int attr = faAnyFile) {
     TSearchRec rec;
     if (SearchFirst(pattern, attr, rec) == 0) {
         do {
-            out.push_back({rec.Name.Bytes(), rec.Attr});
+            out.push_back({std::string(rec.Name.Bytes()), rec.Attr});
         } while (SearchNext(rec) == 0);
     }
     SearchClose(rec);

@@ -15,7 +15,7 @@ namespace {
 
 using support::PeerOf;
 
-std::string Bytes(const AnsiString &s) { return s.Bytes(); }
+std::string Bytes(const AnsiString &s) { return std::string(s.Bytes()); }
 
 TResourceEntry FormText(const char *className, const char *text) {
     return {className, rtForm, text, std::strlen(text)};

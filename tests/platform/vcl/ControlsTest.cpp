@@ -18,7 +18,7 @@ namespace {
 
 using support::PeerOf;
 
-std::string Bytes(const AnsiString &s) { return s.Bytes(); }
+std::string Bytes(const AnsiString &s) { return std::string(s.Bytes()); }
 
 class ControlsTest : public ::testing::Test {
 protected:

@@ -14,11 +14,12 @@
 
 namespace {
 
-std::string Bytes(const AnsiString &s) { return s.Bytes(); }
+std::string Bytes(const AnsiString &s) { return std::string(s.Bytes()); }
 
 std::vector<std::string> LinesOf(TMemo &memo) {
     std::vector<std::string> lines;
-    for (int i = 0; i < memo.Lines->Count(); ++i) lines.push_back(memo.Lines->Get(i).Bytes());
+    for (int i = 0; i < memo.Lines->Count(); ++i)
+        lines.push_back(std::string(memo.Lines->Get(i).Bytes()));
     return lines;
 }
 

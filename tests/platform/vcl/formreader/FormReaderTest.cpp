@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string Bytes(const AnsiString &s) { return s.Bytes(); }
+std::string Bytes(const AnsiString &s) { return std::string(s.Bytes()); }
 
 TFormValue ValueOf(const std::string &value) {
     std::string text = "object A: TA\n  P = " + value + "\nend\n";

@@ -61,7 +61,7 @@ public:
     TScrollStyle ScrollBarsOf(TMemo *memo) override { return PeerOf(memo).ScrollBars; }
     // Nothing wraps: a line for each line end, and the last line.
     int LinesShownOf(TMemo *memo) override {
-        const std::string &text = PeerOf(memo).Text.Bytes();
+        const std::string_view text = PeerOf(memo).Text.Bytes();
         return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     }
     void Type(TMemo *) override { ADD_FAILURE() << "no keyboard"; }
@@ -75,7 +75,7 @@ public:
     }
     std::pair<int, int> SelectionOf(TMemo *memo) override {
         const THeadlessMemoPeer &peer = PeerOf(memo);
-        const std::string &text = peer.Text.Bytes();
+        const std::string_view text = peer.Text.Bytes();
         auto at = [&](long long byte) {
             return static_cast<int>(MemoText::CharPosition(text, byte, LineEnds()));
         };
