@@ -158,4 +158,7 @@ private:
 #endif
 };
 
+// The names in a host folder, sorted.
+std::vector<std::string> Entries(const std::string &folder);
+
 }  // namespace support

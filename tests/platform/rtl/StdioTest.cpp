@@ -31,17 +31,9 @@
 namespace {
 
 using PlatformTesting::FileStep;
+using support::Entries;
 using support::TempDrives;
 using namespace std::string_literals;
-
-// The names in a host folder, sorted.
-std::vector<std::string> Entries(const std::string &folder) {
-    std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // New files with a name from the start, as a file system without O_TMPFILE makes them
 // and as Windows makes them: for the tests that look at the new file by its name.

@@ -26,13 +26,7 @@ const std::string CreateErrorZ1 =
 const std::string WriteError =
     "\xBD\xC4\xD8\xB0\xD1\x82\xD6\x82\xCC\x8F\x91\x82\xAB\x8D\x9E\x82\xDD\xB4\xD7\xB0";
 
-std::vector<std::string> Entries(const std::string &folder) {
-    std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using support::Entries;
 
 TStringList ListOf(const std::vector<std::string> &lines) {
     TStringList list;
